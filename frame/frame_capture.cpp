@@ -1,0 +1,62 @@
+#include "frame/frame_capture.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "quadrelle/bitmap32.h"
+
+namespace quadrelle {
+
+namespace {
+
+// Lets std::lock_guard hold the bitmap's own lock, so every way out releases it.
+class TBitmapLock {
+ public:
+  explicit TBitmapLock(TBitmap32& bitmap) : bitmap_(bitmap) {}
+  void lock() { bitmap_.Lock(); }
+  void unlock() { bitmap_.Unlock(); }
+
+ private:
+  TBitmap32& bitmap_;
+};
+
+}  // namespace
+
+bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout) {
+  TBitmapLock bitmapLock(frameBitmap);
+  std::lock_guard guard(bitmapLock);
+
+  const std::int64_t width = frameBitmap.Width();
+  const std::int64_t height = frameBitmap.Height();
+  if (width <= 0 || height <= 0 || buffer == nullptr || frameBitmap.Bits() == nullptr) return false;
+  const bool sizeKnown = layout.Width != 0 || layout.Height != 0;
+  if (sizeKnown && (layout.Width != width || layout.Height != height)) return false;
+
+  const std::int64_t rowBytes = width * 4;
+  const std::int64_t stride = layout.Stride == 0 ? rowBytes : layout.Stride;
+  if (stride < rowBytes) return false;
+  // 64-bit arithmetic: a short buffer must be recognised, never overflow into a long one.
+  if (bufferLength < stride * (height - 1) + rowBytes) return false;
+
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  auto* destination = reinterpret_cast<std::uint8_t*>(frameBitmap.Bits());
+  if (layout.RowOrder == TFrameLayout::roTopDown && stride == rowBytes) {
+    std::memcpy(destination, bytes, static_cast<std::size_t>(rowBytes * height));
+    return true;
+  }
+  // Bottom-up rows start with the picture's bottom row, so the copy walks the buffer backwards.
+  const std::int64_t step = layout.RowOrder == TFrameLayout::roTopDown ? stride : -stride;
+  const std::uint8_t* source = layout.RowOrder == TFrameLayout::roTopDown ? bytes : bytes + (height - 1) * stride;
+  for (std::int64_t row = 0; row < height; ++row, source += step, destination += rowBytes)
+    std::memcpy(destination, source, static_cast<std::size_t>(rowBytes));
+  return true;
+}
+
+void CaptureFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout,
+                  const std::array<TRepaintTarget*, 3>& stages) {
+  CopyFrame(frameBitmap, buffer, bufferLength, layout);
+  for (TRepaintTarget* stage : stages)
+    if (stage) stage->Invalidate();
+}
+
+}  // namespace quadrelle

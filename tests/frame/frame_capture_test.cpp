@@ -1,0 +1,147 @@
+#include "frame/frame_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quadrelle/bitmap32.h"
+#include "quadrelle/engine.h"
+
+namespace quadrelle {
+namespace {
+
+class RecordingStage : public TRepaintTarget {
+ public:
+  RecordingStage(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  void Invalidate() override { log_.push_back(name_); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+std::vector<TColor32> Pixels(const TBitmap32& bitmap) {
+  return {bitmap.Bits(), bitmap.Bits() + bitmap.Width() * bitmap.Height()};
+}
+
+class FrameCaptureTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { StartupEngine(); }
+
+  std::vector<std::string> log_;
+  RecordingStage stage1_{"Stage1", log_}, stage2_{"Stage2", log_}, stage3_{"Stage3", log_};
+  std::array<TRepaintTarget*, 3> stages_{&stage1_, &stage2_, &stage3_};
+};
+
+TEST_F(FrameCaptureTest, BottomUpFrameLandsTopRowFirstWithBytesUnchanged) {
+  TBitmap32 frame;
+  frame.SetSize(2, 2);
+  const std::uint32_t delivered[] = {0xB0, 0xB1, 0x00302010, 0xFF0000FF};  // b0 b1 t0 t1
+  CaptureFrame(frame, delivered, sizeof delivered, {}, stages_);
+  EXPECT_EQ(Pixels(frame), (std::vector<TColor32>{0x00302010, 0xFF0000FF, 0xB0, 0xB1}));
+  EXPECT_EQ(AlphaComponent(frame.GetPixel(0, 0)), 0u);
+  EXPECT_EQ(RedComponent(frame.GetPixel(0, 0)), 0x30u);
+  EXPECT_EQ(log_, (std::vector<std::string>{"Stage1", "Stage2", "Stage3"}));
+}
+
+TEST_F(FrameCaptureTest, ThinFramesReverseColumnsAndKeepRows) {
+  TBitmap32 column;
+  column.SetSize(1, 3);
+  const std::uint32_t words[] = {1, 2, 3};
+  CopyFrame(column, words, sizeof words, {});
+  EXPECT_EQ(Pixels(column), (std::vector<TColor32>{3, 2, 1}));
+
+  TBitmap32 row;
+  row.SetSize(3, 1);
+  CopyFrame(row, words, sizeof words, {});
+  EXPECT_EQ(Pixels(row), (std::vector<TColor32>{1, 2, 3}));
+}
+
+TEST_F(FrameCaptureTest, ShortBufferCopiesNothingButStillAsksForRepaint) {
+  TBitmap32 frame;
+  frame.SetSize(2, 2);
+  frame.Clear(0x55);
+  const std::uint32_t delivered[5] = {1, 2, 3, 4, 5};
+  struct Case {
+    std::int64_t length;
+    bool copied;
+  };
+  for (const Case c : {Case{15, false}, Case{0, false}, Case{-1, false}, Case{16, true}, Case{20, true}}) {
+    frame.Clear(0x55);
+    log_.clear();
+    EXPECT_EQ(CopyFrame(frame, delivered, c.length, {}), c.copied) << c.length;
+    EXPECT_EQ(frame.GetPixel(0, 0), c.copied ? 3u : 0x55u);
+    CaptureFrame(frame, delivered, c.length, {}, stages_);
+    EXPECT_EQ(log_.size(), 3u);
+  }
+  log_.clear();
+  CaptureFrame(frame, nullptr, 16, {}, stages_);
+  EXPECT_EQ(log_.size(), 3u);
+}
+
+TEST_F(FrameCaptureTest, EmptyFrameBitmapCopiesNothingAndStillInvalidatesInOrder) {
+  TBitmap32 frame;
+  const std::uint32_t word = 1;
+  CaptureFrame(frame, &word, 4, {}, stages_);
+  EXPECT_EQ(log_, (std::vector<std::string>{"Stage1", "Stage2", "Stage3"}));
+  frame.SetSize(3, 0);
+  EXPECT_FALSE(CopyFrame(frame, &word, 4, {}));
+}
+
+TEST_F(FrameCaptureTest, StridedRowsInEitherOrderEndUpTheRightWayUp) {
+  // 2 x 3 picture with rows padded to 16 bytes; row r holds the words 10r and 10r + 1.
+  constexpr int stride = 16;
+  std::vector<std::uint8_t> topDown(stride * 3, 0xEE), bottomUp(stride * 3, 0xEE);
+  for (int r = 0; r < 3; ++r) {
+    const std::uint32_t words[2] = {10u * r, 10u * r + 1};
+    std::memcpy(&topDown[r * stride], words, 8);
+    std::memcpy(&bottomUp[(2 - r) * stride], words, 8);
+  }
+  const std::vector<TColor32> expected{0, 1, 10, 11, 20, 21};
+  const std::int64_t exactLength = stride * 2 + 8;  // the last row needs no padding
+  for (const auto& [buffer, order] : {std::pair{&topDown, TFrameLayout::roTopDown},
+                                      std::pair{&bottomUp, TFrameLayout::roBottomUp}}) {
+    TBitmap32 frame;
+    frame.SetSize(2, 3);
+    EXPECT_FALSE(CopyFrame(frame, buffer->data(), exactLength - 1, {order, stride}));
+    EXPECT_TRUE(CopyFrame(frame, buffer->data(), exactLength, {order, stride}));
+    EXPECT_EQ(Pixels(frame), expected);
+  }
+  TBitmap32 frame;
+  frame.SetSize(2, 3);
+  frame.Clear(0x55);
+  EXPECT_FALSE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, 4}));  // stride below a row
+  EXPECT_FALSE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, stride, 3, 3}));  // other picture
+  EXPECT_TRUE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, stride, 2, 3}));
+}
+
+TEST_F(FrameCaptureTest, DeliveryWaitsForAReaderHoldingTheLockThenCopiesWholeFrame) {
+  TBitmap32 frame;
+  frame.SetSize(64, 64);
+  frame.Clear(0x11111111);
+  std::vector<std::uint32_t> delivered(64 * 64, 0x22222222);
+
+  std::atomic<bool> delivered_done{false};
+  frame.Lock();
+  std::thread streaming([&] {
+    CaptureFrame(frame, delivered.data(), static_cast<std::int64_t>(delivered.size() * 4), {}, stages_);
+    delivered_done = true;
+  });
+  // The delivery has to queue behind the reader's lock.
+  while (frame.LockCount() < 2) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(delivered_done.load());
+  EXPECT_EQ(frame.GetPixel(63, 63), 0x11111111u);
+  frame.Unlock();
+  streaming.join();
+  EXPECT_TRUE(delivered_done.load());
+  for (TColor32 pixel : Pixels(frame)) ASSERT_EQ(pixel, 0x22222222u);
+}
+
+}  // namespace
+}  // namespace quadrelle
