@@ -3,24 +3,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "frame/bitmap_lock.h"
 #include "quadrelle/bitmap32.h"
 
 namespace quadrelle {
-
-namespace {
-
-// Lets std::lock_guard hold the bitmap's own lock, so every way out releases it.
-class TBitmapLock {
- public:
-  explicit TBitmapLock(TBitmap32& bitmap) : bitmap_(bitmap) {}
-  void lock() { bitmap_.Lock(); }
-  void unlock() { bitmap_.Unlock(); }
-
- private:
-  TBitmap32& bitmap_;
-};
-
-}  // namespace
 
 bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout) {
   TBitmapLock bitmapLock(frameBitmap);

@@ -13,18 +13,26 @@
 namespace quadrelle {
 namespace {
 
-// Records every notification a bitmap sends, in order, as short strings.
+// Records every notification a bitmap sends, in order, as short strings. It unbinds itself when
+// it goes, since the bitmap still notifies while it is destroyed.
 class NotificationLog {
  public:
-  explicit NotificationLog(TBitmap32& bitmap) {
+  explicit NotificationLog(TBitmap32& bitmap) : bitmap_(bitmap) {
     bitmap.OnChange = TNotifyEvent::Bind<&NotificationLog::OnChange>(this);
     bitmap.OnAreaChanged = TAreaChangedEvent::Bind<&NotificationLog::OnAreaChanged>(this);
     bitmap.OnResize = TNotifyEvent::Bind<&NotificationLog::OnResize>(this);
     bitmap.OnHandleChanged = TNotifyEvent::Bind<&NotificationLog::OnHandleChanged>(this);
   }
+  ~NotificationLog() {
+    bitmap_.OnChange = {};
+    bitmap_.OnAreaChanged = {};
+    bitmap_.OnResize = {};
+    bitmap_.OnHandleChanged = {};
+  }
   std::vector<std::string> entries;
 
  private:
+  TBitmap32& bitmap_;
   void OnChange(TPersistent*) { entries.push_back("change"); }
   void OnResize(TPersistent*) { entries.push_back("resize"); }
   void OnHandleChanged(TPersistent*) { entries.push_back("handle"); }
@@ -246,7 +254,9 @@ TEST_F(Bitmap32Test, StretchFilterMakesTheMatchingResampler) {
     EXPECT_EQ(bitmap.GetResamplerClassName(), c.resampler);
     auto* resampler = static_cast<TBitmap32Resampler*>(bitmap.Resampler());
     EXPECT_EQ(resampler->Bitmap(), &bitmap);
-    if (c.kernel) EXPECT_EQ(static_cast<TKernelResampler*>(resampler)->GetKernelClassName(), c.kernel);
+    if (c.kernel) {
+      EXPECT_EQ(static_cast<TKernelResampler*>(resampler)->GetKernelClassName(), c.kernel);
+    }
     // One notification for installing the resampler, one for giving a kernel, one for the filter.
     EXPECT_EQ(log.entries.size(), c.kernel ? 6u : 4u);
   }

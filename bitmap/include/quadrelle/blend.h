@@ -16,6 +16,7 @@ void CombineMem_Plain(TColor32 X, TColor32& Y, std::uint32_t W);
 void CombineLine_Plain(const TColor32* Src, TColor32* Dst, std::int32_t Count, std::uint32_t W);
 TColor32 BlendReg_Plain(TColor32 F, TColor32 B);
 void BlendMem_Plain(TColor32 F, TColor32& B);
+// The master-alpha blends weigh F by ((M + 1) * A) >> 8; the plain ones leave alpha 0.
 TColor32 BlendRegEx_Plain(TColor32 F, TColor32 B, std::uint32_t M);
 void BlendMemEx_Plain(TColor32 F, TColor32& B, std::uint32_t M);
 void BlendLine_Plain(const TColor32* Src, TColor32* Dst, std::int32_t Count);
@@ -30,6 +31,7 @@ void BlendMem_MMX(TColor32 F, TColor32& B);
 TColor32 BlendRegEx_MMX(TColor32 F, TColor32 B, std::uint32_t M);
 void BlendMemEx_MMX(TColor32 F, TColor32& B, std::uint32_t M);
 void BlendLine_MMX(const TColor32* Src, TColor32* Dst, std::int32_t Count);
+// Its weight is ((A + 1) * M) >> 8, not BlendMemEx_MMX's ((M + 1) * A) >> 8.
 void BlendLineEx_MMX(const TColor32* Src, TColor32* Dst, std::int32_t Count, std::uint32_t M);
 
 // Merge has one definition for every processor.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <string_view>
+
+namespace quadrelle {
+
+// The text an error is shown with: its message, with a full stop added when the last character
+// sorts after the full stop (so "Not found" gains one and "Failed ($80004005)." does not).
+QString ErrorText(std::string_view message);
+
+// The application object. Every error that escapes a handler ends up in notify(), which shows
+// it in one message box and lets the program go on; this is the only place errors are shown.
+class TApplication : public QApplication {
+ public:
+  // Receives the title and the text of each error shown; by default a critical message box.
+  using TErrorBox = std::function<void(const QString& title, const QString& text)>;
+
+  TApplication(int& argc, char** argv);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // Shows an error the way every escaped error is shown. Anything that is not a
+  // std::exception is shown with an empty message.
+  void ShowException(const std::exception_ptr& error) const;
+
+  // The executable's file name without its extension.
+  static QString Title();
+
+  void SetErrorBox(TErrorBox errorBox) { errorBox_ = std::move(errorBox); }
+
+ private:
+  TErrorBox errorBox_;
+};
+
+}  // namespace quadrelle

@@ -1,0 +1,66 @@
+#include "app/ds_track_bar.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+
+#include "app/filter_graph.h"
+#include "app/slider_time.h"
+
+namespace quadrelle {
+
+TDSTrackBar::TDSTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  setTickPosition(QSlider::TicksBothSides);
+  setTickInterval(1);
+  timer_.setInterval(1000);
+  connect(&timer_, &QTimer::timeout, this, &TDSTrackBar::FollowGraph);
+}
+
+TDSTrackBar::~TDSTrackBar() { SetFilterGraph(nullptr); }
+
+void TDSTrackBar::SetTimerInterval(int value) { timer_.setInterval(std::max(value, 1)); }
+
+void TDSTrackBar::ControlEvent(TControlEvent event, int) {
+  if (event == cePlay && isEnabled()) timer_.start();
+  if (event == cePause || event == ceStop) timer_.stop();
+}
+
+void TDSTrackBar::GraphMessage(GstMessage& message) {
+  if (GST_MESSAGE_TYPE(&message) != GST_MESSAGE_NEW_CLOCK || !FilterGraph()) return;
+  if (const std::optional<TMediaSeeking> seeking = FilterGraph()->MediaSeeking()) seeking->SetCurrentPosition(0);
+}
+
+void TDSTrackBar::FollowGraph() {
+  if (leftButtonHeld_ || !FilterGraph()) return;
+  const std::optional<TMediaSeeking> seeking = FilterGraph()->MediaSeeking();
+  std::int64_t duration = 0;
+  std::int64_t position = 0;
+  if (!seeking || !seeking->GetDuration(duration) || !seeking->GetCurrentPosition(position)) return;
+  const auto interval = static_cast<std::uint32_t>(TimerInterval());
+  setRange(0, SliderUnits(static_cast<std::uint64_t>(duration), interval));
+  setValue(SliderUnits(static_cast<std::uint64_t>(position), interval));
+}
+
+void TDSTrackBar::SeekToThumb() {
+  if (maximum() <= 0 || !FilterGraph()) return;
+  const std::optional<TMediaSeeking> seeking = FilterGraph()->MediaSeeking();
+  std::int64_t stop = 0;
+  if (!seeking || !seeking->GetStopPosition(stop)) return;
+  const std::uint64_t target = SliderSeekTime(static_cast<std::uint64_t>(stop), static_cast<std::uint32_t>(value()),
+                                              static_cast<std::uint32_t>(maximum()));
+  seeking->SetCurrentPosition(static_cast<std::int64_t>(target));
+}
+
+void TDSTrackBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) return;
+  if (event->button() == Qt::LeftButton) leftButtonHeld_ = true;
+  QSlider::mousePressEvent(event);
+}
+
+void TDSTrackBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && leftButtonHeld_) SeekToThumb();
+  leftButtonHeld_ = false;
+  if (event->button() != Qt::RightButton) QSlider::mouseReleaseEvent(event);
+}
+
+}  // namespace quadrelle

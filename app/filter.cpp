@@ -1,0 +1,29 @@
+#include "app/filter.h"
+
+#include <utility>
+
+#include "app/element_factory.h"
+
+namespace quadrelle {
+
+TFilter::TFilter(std::string name) : name_(std::move(name)) {}
+
+TFilter::~TFilter() { SetFilterGraph(nullptr); }
+
+void TFilter::NotifyFilter(TFilterOperation operation) {
+  switch (operation) {
+    case foAdding:
+      if (baseFilter_ != bfNone) element_ = MakeElement(baseFilter_ == bfAviSplitter ? "avidemux" : "decodebin", name_.c_str());
+      break;
+    case foRemoved:
+      element_.Reset();
+      break;
+    case foAdded:
+    case foRemoving:
+      break;
+  }
+}
+
+void TFilter::ControlEvent(TControlEvent, int) {}
+
+}  // namespace quadrelle

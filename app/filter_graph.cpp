@@ -1,0 +1,297 @@
+#include "app/filter_graph.h"
+
+#include <gst/video/video.h>
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+
+#include "app/bus_observer.h"
+#include "app/element_factory.h"
+#include "app/filter_component.h"
+#include "app/glib_owned.h"
+#include "app/graph_component.h"
+#include "app/graph_dump.h"
+#include "app/graph_error_codes.h"
+#include "app/gst_cast.h"
+#include "app/render_session.h"
+
+namespace quadrelle {
+
+namespace {
+
+// Preroll takes milliseconds; this only ends a wait for a movie that will never be ready.
+constexpr gint64 kPrerollTimeoutSeconds = 20;
+
+// The elements the graph makes only while it renders a file, checked when it is built.
+constexpr const char* kRenderingFactories[] = {"filesrc",      "queue",         "avidemux",      "decodebin",
+                                               "audioconvert", "audioresample", "autoaudiosink", "fakesink"};
+
+std::vector<TGstElementHandle> ChildrenOf(GstElement* pipeline) {
+  std::vector<TGstElementHandle> children;
+  GST_OBJECT_LOCK(pipeline);
+  for (GList* child = GST_BIN_CHILDREN(GstSafeCast<GstBin>(pipeline)); child; child = child->next)
+    children.emplace_back(static_cast<GstElement*>(child->data), rmNeedsRef);
+  GST_OBJECT_UNLOCK(pipeline);
+  return children;
+}
+
+void UnlinkSourcePads(GstElement* element) {
+  std::vector<TGstPadHandle> pads;
+  GST_OBJECT_LOCK(element);
+  for (GList* pad = element->srcpads; pad; pad = pad->next) pads.emplace_back(static_cast<GstPad*>(pad->data), rmNeedsRef);
+  GST_OBJECT_UNLOCK(element);
+  for (const TGstPadHandle& pad : pads)
+    if (TGstPadHandle peer{gst_pad_get_peer(pad.Get()), rmHasRef}) gst_pad_unlink(pad.Get(), peer.Get());
+}
+
+EDirectShowException ExceptionFromErrorMessage(GstMessage& message) {
+  GError* error = nullptr;
+  gchar* debug = nullptr;
+  gst_message_parse_error(&message, &error, &debug);
+  TGErrorOwner errorOwner(error);
+  TGStringOwner debugOwner(debug);
+  return EDirectShowException(*error);
+}
+
+}  // namespace
+
+TFilterGraph::TFilterGraph() {
+  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+}
+
+TFilterGraph::~TFilterGraph() {
+  if (Active()) Deactivate();
+  for (TGraphComponent* component : components_) component->filterGraph_ = nullptr;
+}
+
+void TFilterGraph::Attach(TGraphComponent& component) {
+  components_.push_back(&component);
+  component.filterGraph_ = this;
+}
+
+void TFilterGraph::Detach(TGraphComponent& component) {
+  if (auto* filter = dynamic_cast<TFilterComponent*>(&component); filter && Active()) RemoveFilter(*filter);
+  std::erase(components_, &component);
+  component.filterGraph_ = nullptr;
+}
+
+std::vector<TFilterComponent*> TFilterGraph::Filters() const {
+  std::vector<TFilterComponent*> filters;
+  for (TGraphComponent* component : components_)
+    if (auto* filter = dynamic_cast<TFilterComponent*>(component)) filters.push_back(filter);
+  return filters;
+}
+
+void TFilterGraph::SetActive(bool value) {
+  if (value == Active()) return;
+  if (value)
+    Activate();
+  else
+    Deactivate();
+}
+
+void TFilterGraph::Activate() {
+  for (const char* factory : kRenderingFactories) RequireElement(factory);
+  pipeline_ = TGstElementHandle(gst_pipeline_new("FilterGraph"), rmHasRef);
+  try {
+    if (!busObserver_)
+      busObserver_ = std::make_unique<TBusObserver>(TBusObserver::TMessageEvent::Bind<&TFilterGraph::HandleMessage>(this));
+    TGstBusHandle bus(gst_element_get_bus(pipeline_.Get()), rmHasRef);
+    busObserver_->Watch(bus.Get());
+    for (TFilterComponent* filter : Filters()) AddFilter(*filter);
+    ChangeState(GST_STATE_READY);
+  } catch (...) {
+    ReleasePipeline();
+    throw;
+  }
+  DumpGraph(pipeline_.Get());
+  SendControlEvent(ceActive, 1);
+}
+
+void TFilterGraph::Deactivate() {
+  SendControlEvent(ceActive, 0);
+  ReleasePipeline();
+}
+
+void TFilterGraph::ReleasePipeline() {
+  // NULL stops every streaming thread before anything they call into goes away.
+  gst_element_set_state(pipeline_.Get(), GST_STATE_NULL);
+  session_.reset();
+  for (TFilterComponent* filter : Filters()) RemoveFilter(*filter);
+  if (busObserver_) busObserver_->Unwatch();
+  pipeline_.Reset();
+}
+
+void TFilterGraph::AddFilter(TFilterComponent& filter) {
+  filter.NotifyFilter(foAdding);
+  if (GstElement* element = filter.Element()) gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element);
+  filter.NotifyFilter(foAdded);
+}
+
+void TFilterGraph::RemoveFilter(TFilterComponent& filter) {
+  filter.NotifyFilter(foRemoving);
+  GstElement* element = filter.Element();
+  if (element && gst_object_has_as_parent(GST_OBJECT(element), GST_OBJECT(pipeline_.Get()))) {
+    gst_element_set_state(element, GST_STATE_NULL);
+    gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element);
+  }
+  filter.NotifyFilter(foRemoved);
+}
+
+GstElement* TFilterGraph::ElementOfRole(TFilterRole role) const {
+  for (TFilterComponent* filter : Filters())
+    if (filter->Role() == role && filter->Element()) return filter->Element();
+  return nullptr;
+}
+
+bool TFilterGraph::OwnedByComponent(GstElement* element) const {
+  const std::vector<TFilterComponent*> filters = Filters();
+  return std::any_of(filters.begin(), filters.end(), [element](TFilterComponent* filter) { return filter->Element() == element; });
+}
+
+void TFilterGraph::SendControlEvent(TControlEvent event, int param) {
+  // A copy: a component may detach itself while it handles the event.
+  const std::vector<TGraphComponent*> components = components_;
+  for (TGraphComponent* component : components) component->ControlEvent(event, param);
+}
+
+bool TFilterGraph::Play() {
+  if (!Active()) return false;
+  SendControlEvent(cePlay, 0);
+  ReplayPrerolledPicture();
+  ChangeState(GST_STATE_PLAYING);
+  return true;
+}
+
+bool TFilterGraph::Stop() {
+  if (!Active()) return false;
+  SendControlEvent(ceStop, 0);
+  ChangeState(GST_STATE_READY);
+  return true;
+}
+
+void TFilterGraph::ClearGraph() {
+  if (!Active()) return;
+  Stop();
+  Unrender();
+}
+
+void TFilterGraph::ReplayPrerolledPicture() {
+  // The picture that preroll put into the renderer passed the frame tap while deliveries were
+  // still closed. Seeking to where the graph stands sends it through once more, now that the
+  // tap delivers, so frame capture sees every picture the renderer shows.
+  GstState state = GST_STATE_NULL;
+  if (gst_element_get_state(pipeline_.Get(), &state, nullptr, 0) != GST_STATE_CHANGE_SUCCESS || state != GST_STATE_PAUSED)
+    return;
+  gint64 position = 0;
+  if (!gst_element_query_position(pipeline_.Get(), GST_FORMAT_TIME, &position) || position < 0) position = 0;
+  gst_element_seek_simple(pipeline_.Get(), GST_FORMAT_TIME,
+                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
+}
+
+void TFilterGraph::RenderFile(const QString& fileName) {
+  if (!Active()) return;
+  SendControlEvent(ceFileRendering, 0);
+  if (session_) Unrender();
+  // The name goes to the file source as a property, byte for byte as the file system spells
+  // it; it is never parsed, so no character in it has a meaning of its own.
+  const QByteArray location = QFile::encodeName(fileName);
+  try {
+    session_ = std::make_unique<TRenderSession>(
+        pipeline_.Get(), location.constData(),
+        TRenderElements{ElementOfRole(frSplitter), ElementOfRole(frVideoDecoder), ElementOfRole(frFrameTap),
+                        ElementOfRole(frVideoRenderer)});
+    WaitForPreroll(gst_element_set_state(pipeline_.Get(), GST_STATE_PAUSED));
+  } catch (const EDirectShowException&) {
+    DumpGraph(pipeline_.Get());
+    Unrender();
+    throw;
+  }
+  session_->SetFullVolume();
+  DumpGraph(pipeline_.Get());
+  SendControlEvent(ceFileRendered, 0);
+}
+
+void TFilterGraph::Unrender() {
+  // READY first: the streaming threads stop before the session's callbacks go away.
+  gst_element_set_state(pipeline_.Get(), GST_STATE_READY);
+  session_.reset();
+  for (const TGstElementHandle& child : ChildrenOf(pipeline_.Get())) {
+    UnlinkSourcePads(child.Get());
+    if (OwnedByComponent(child.Get())) continue;
+    gst_element_set_state(child.Get(), GST_STATE_NULL);
+    gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), child.Get());
+  }
+}
+
+void TFilterGraph::ChangeState(GstState state) {
+  if (gst_element_set_state(pipeline_.Get(), state) == GST_STATE_CHANGE_FAILURE)
+    RaisePendingError(kGraphStateChangeFailed, "The graph could not change its state.");
+}
+
+void TFilterGraph::WaitForPreroll(GstStateChangeReturn result) {
+  if (result == GST_STATE_CHANGE_FAILURE) RaisePendingError(kGraphStateChangeFailed, "The movie could not be opened.");
+  if (result != GST_STATE_CHANGE_ASYNC) return;
+  TGstBusHandle bus(gst_element_get_bus(pipeline_.Get()), rmHasRef);
+  const gint64 deadline = g_get_monotonic_time() + kPrerollTimeoutSeconds * G_USEC_PER_SEC;
+  for (;;) {
+    const gint64 remaining = std::max<gint64>(0, deadline - g_get_monotonic_time());
+    TGstMessageHandle message(gst_bus_timed_pop(bus.Get(), static_cast<GstClockTime>(remaining) * GST_USECOND), rmHasRef);
+    if (!message)
+      throw EDirectShowException("The movie did not become ready to play within 20 seconds.", kGraphPrerollTimeout);
+    switch (GST_MESSAGE_TYPE(message.Get())) {
+      case GST_MESSAGE_ERROR:
+        throw ExceptionFromErrorMessage(*message.Get());
+      case GST_MESSAGE_ASYNC_DONE:
+        if (GST_MESSAGE_SRC(message.Get()) == GST_OBJECT(pipeline_.Get())) return;
+        break;
+      default:
+        NotifyComponents(*message.Get());
+        break;
+    }
+  }
+}
+
+void TFilterGraph::RaisePendingError(std::uint32_t fallbackCode, const char* fallbackText) {
+  TGstBusHandle bus(gst_element_get_bus(pipeline_.Get()), rmHasRef);
+  if (TGstMessageHandle message{gst_bus_pop_filtered(bus.Get(), GST_MESSAGE_ERROR), rmHasRef})
+    throw ExceptionFromErrorMessage(*message.Get());
+  throw EDirectShowException(fallbackText, fallbackCode);
+}
+
+void TFilterGraph::NotifyComponents(GstMessage& message) {
+  const std::vector<TGraphComponent*> components = components_;
+  for (TGraphComponent* component : components) component->GraphMessage(message);
+}
+
+void TFilterGraph::HandleMessage(GstMessage& message) {
+  NotifyComponents(message);
+  // End of stream needs nothing: the graph stays playing, with no more frames.
+  if (GST_MESSAGE_TYPE(&message) != GST_MESSAGE_ERROR) return;
+  DumpGraph(pipeline_.Get());
+  const EDirectShowException error = ExceptionFromErrorMessage(message);
+  if (OnGraphError)
+    OnGraphError(this, error);
+  else
+    throw error;
+}
+
+bool TFilterGraph::GetVideoSize(int& width, int& height) const {
+  if (!session_) return false;
+  TGstPadHandle pad(gst_element_get_static_pad(session_->VideoRenderer(), "sink"), rmHasRef);
+  TGstCapsHandle caps(pad ? gst_pad_get_current_caps(pad.Get()) : nullptr, rmHasRef);
+  GstVideoInfo info;
+  if (!caps || !gst_video_info_from_caps(&info, caps.Get())) return false;
+  width = GST_VIDEO_INFO_WIDTH(&info);
+  height = GST_VIDEO_INFO_HEIGHT(&info);
+  return true;
+}
+
+std::optional<TMediaSeeking> TFilterGraph::MediaSeeking() const {
+  if (!Active()) return std::nullopt;
+  return TMediaSeeking(pipeline_.Get());
+}
+
+}  // namespace quadrelle

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/control_event.h"
+#include "app/direct_show_exception.h"
+#include "app/filter_role.h"
+#include "app/gst_handle.h"
+#include "app/media_seeking.h"
+#include "quadrelle/event.h"
+
+class QString;
+
+namespace quadrelle {
+
+class TBusObserver;
+class TFilterComponent;
+class TGraphComponent;
+class TRenderSession;
+
+// The media graph: a GstPipeline that holds the elements of the attached filter components,
+// renders one movie file at a time through them and plays it. Everything here runs on the
+// window thread; only frame delivery (the frame tap) runs on GStreamer's streaming threads.
+//
+// States: inactive; active and empty (after SetActive(true) or ClearGraph); rendered
+// (prerolled: the first picture waits in the renderer); playing; stopped. The end of the
+// movie changes nothing: the graph stays playing with no more frames.
+class TFilterGraph {
+ public:
+  // Errors that arise while the movie plays. Unassigned, the error is raised from the bus
+  // handler, so that it reaches the application's exception handler (QApplication::notify).
+  using TGraphErrorEvent = TEvent<TFilterGraph*, const EDirectShowException&>;
+
+  TFilterGraph();
+  TFilterGraph(const TFilterGraph&) = delete;
+  TFilterGraph& operator=(const TFilterGraph&) = delete;
+  ~TFilterGraph();
+
+  bool Active() const { return static_cast<bool>(pipeline_); }
+  // true: builds a new pipeline holding every attached filter component's element, stopped
+  // and unconnected, then sends ceActive 1. A missing element raises and leaves the graph
+  // inactive. false: sends ceActive 0 and releases everything; no frame is delivered and no
+  // graph event arrives afterwards.
+  void SetActive(bool value);
+
+  // Active: sends cePlay, then starts playback. Inactive: false, and nothing is sent.
+  bool Play();
+  // Active: sends ceStop, then stops playback. When it returns no frame delivery is in
+  // progress and none will start. Inactive: false, and nothing is sent.
+  bool Stop();
+  // Active: stops, disconnects every element and removes every element that is not an
+  // attached component's, leaving the graph as activation left it. Inactive: nothing.
+  void ClearGraph();
+  // Active: sends ceFileRendering, builds the chain for the file through the attached
+  // filters, and returns once the graph is ready to play (prerolled); then sends
+  // ceFileRendered. A failure raises EDirectShowException and leaves the graph active, empty
+  // and stopped. A graph that already holds a movie lets it go first. Inactive: returns.
+  void RenderFile(const QString& fileName);
+
+  // The native size of the movie's pictures, as they reach the renderer. false when no
+  // video reaches the renderer (nothing rendered, or a movie without video).
+  bool GetVideoSize(int& width, int& height) const;
+  // The playing position while active.
+  std::optional<TMediaSeeking> MediaSeeking() const;
+  // The pipeline while active, for inspection; null otherwise.
+  GstElement* Pipeline() const { return pipeline_.Get(); }
+
+  TGraphErrorEvent OnGraphError;
+
+ private:
+  friend class TGraphComponent;
+  void Attach(TGraphComponent& component);
+  void Detach(TGraphComponent& component);
+
+  void Activate();
+  void Deactivate();
+  void ReleasePipeline();
+  void AddFilter(TFilterComponent& filter);
+  void RemoveFilter(TFilterComponent& filter);
+  std::vector<TFilterComponent*> Filters() const;
+  GstElement* ElementOfRole(TFilterRole role) const;
+  bool OwnedByComponent(GstElement* element) const;
+
+  void SendControlEvent(TControlEvent event, int param);
+  void NotifyComponents(GstMessage& message);
+  void HandleMessage(GstMessage& message);
+  void ChangeState(GstState state);
+  void WaitForPreroll(GstStateChangeReturn result);
+  [[noreturn]] void RaisePendingError(std::uint32_t fallbackCode, const char* fallbackText);
+  void ReplayPrerolledPicture();
+  void Unrender();
+
+  std::vector<TGraphComponent*> components_;
+  TGstElementHandle pipeline_;
+  std::unique_ptr<TBusObserver> busObserver_;
+  std::unique_ptr<TRenderSession> session_;
+};
+
+}  // namespace quadrelle

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace quadrelle {
+
+// How a handle takes an object it is given: it either takes over a reference the caller
+// already owns (a "transfer full" return value) or adds one of its own ("transfer none").
+enum TRefMode : std::uint8_t { rmHasRef, rmNeedsRef };
+
+// A shared-reference owner for GStreamer and GLib objects. The traits say how to add and drop
+// a reference and how to sink a floating one; a floating object (a freshly made element) is
+// always sunk on adoption, so the handle owns a plain reference in every case and the object
+// dies exactly when its last owner lets go.
+template <class T, class Traits>
+class TGstHandle {
+ public:
+  TGstHandle() = default;
+  TGstHandle(T* object, TRefMode mode) : object_(object) {
+    if (!object_) return;
+    if (Traits::IsFloating(object_))
+      Traits::Sink(object_);
+    else if (mode == rmNeedsRef)
+      Traits::Ref(object_);
+  }
+  TGstHandle(const TGstHandle& other) : TGstHandle(other.object_, rmNeedsRef) {}
+  TGstHandle(TGstHandle&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  TGstHandle& operator=(TGstHandle other) noexcept {
+    std::swap(object_, other.object_);
+    return *this;
+  }
+  ~TGstHandle() { Reset(); }
+
+  void Reset() {
+    if (T* object = std::exchange(object_, nullptr)) Traits::Unref(object);
+  }
+  T* Get() const { return object_; }
+  // Hands the caller this handle's reference, for calls that take ownership ("transfer full").
+  T* Release() { return std::exchange(object_, nullptr); }
+  explicit operator bool() const { return object_ != nullptr; }
+
+  friend bool operator==(const TGstHandle& a, const TGstHandle& b) { return a.object_ == b.object_; }
+
+ private:
+  T* object_ = nullptr;
+};
+
+// Everything derived from GstObject: elements, bins, pads, buses, clocks.
+struct TGstObjectTraits {
+  static bool IsFloating(void* object) { return g_object_is_floating(object); }
+  static void Sink(void* object) { gst_object_ref_sink(object); }
+  static void Ref(void* object) { gst_object_ref(object); }
+  static void Unref(void* object) { gst_object_unref(object); }
+};
+
+// Mini objects (messages, caps, events, queries) are never floating.
+struct TGstMiniObjectTraits {
+  static bool IsFloating(void*) { return false; }
+  static void Sink(void*) {}
+  static void Ref(void* object) { gst_mini_object_ref(static_cast<GstMiniObject*>(object)); }
+  static void Unref(void* object) { gst_mini_object_unref(static_cast<GstMiniObject*>(object)); }
+};
+
+using TGstElementHandle = TGstHandle<GstElement, TGstObjectTraits>;
+using TGstPadHandle = TGstHandle<GstPad, TGstObjectTraits>;
+using TGstBusHandle = TGstHandle<GstBus, TGstObjectTraits>;
+using TGstMessageHandle = TGstHandle<GstMessage, TGstMiniObjectTraits>;
+using TGstCapsHandle = TGstHandle<GstCaps, TGstMiniObjectTraits>;
+
+}  // namespace quadrelle

@@ -1,0 +1,222 @@
+#include "app/main_form.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <mutex>
+
+#include "app/ds_track_bar.h"
+#include "app/video_window.h"
+#include "frame/bitmap_lock.h"
+#include "frame/frame_capture.h"
+#include "frame/paint_box32.h"
+#include "frame/paint_buffer.h"
+
+namespace quadrelle {
+
+namespace {
+
+// The window as designed, at 96 pixels per inch.
+constexpr QPoint kDesignPosition(797, 199);
+constexpr QSize kDesignClientSize(757, 624);
+constexpr int kToolStripHeight = 34;
+constexpr QRect kButtonGeometry(4, 4, 75, 25);
+constexpr QRect kTrackBarGeometry(85, 2, 664, 29);
+// The position bar follows the window's right edge at this distance.
+constexpr int kTrackBarRightMargin = 8;
+// Design sizes that the resize rule replaces as soon as the window is first shown.
+constexpr int kDesignPanel2Height = 279;
+constexpr int kDesignPanel3Width = 368;
+constexpr int kDesignVideoWindowHeight = 120;
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent), fileChoice_([this] { return ExecuteOpenDialog(); }) {
+  setWindowTitle(QStringLiteral("Quadrelle Demo"));
+  CreateControls();
+  CreateOpenDialog();
+  ConnectComponents();
+  PlaceWindow();
+  // The layout is complete: the graph builds itself, so the preloaded filters, the frame tap
+  // and the renderer exist before the window is shown.
+  FilterGraph.SetActive(true);
+  FrameBitmap = std::make_unique<TBitmap32>();
+  FrameBitmap->SetStretchFilter(sfDraft);
+}
+
+TMainForm::~TMainForm() {
+  // Normally the close handler has done this already. Only a stopped, inactive graph
+  // guarantees that no frame is being delivered into the bitmap released below. A destructor
+  // cannot report a failure, and deactivation releases the graph whatever Stop said.
+  if (FilterGraph.Active()) {
+    try {
+      FilterGraph.Stop();
+    } catch (...) {
+    }
+    FilterGraph.SetActive(false);
+  }
+  FrameBitmap.reset();
+}
+
+void TMainForm::CreateControls() {
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Button1 = new QPushButton(QStringLiteral("&Open"), Panel1);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(kButtonGeometry);
+  TrackBar = new TDSTrackBar(Panel1);
+  TrackBar->setObjectName(QStringLiteral("TrackBar"));
+  TrackBar->setGeometry(kTrackBarGeometry);
+  TrackBar->setRange(0, 0);
+  setTabOrder(Button1, TrackBar);
+
+  Panel2 = new QFrame(this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Panel2->resize(kDesignClientSize.width(), kDesignPanel2Height);
+  Panel3 = new QFrame(Panel2);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  Panel3->resize(kDesignPanel3Width, kDesignPanel2Height);
+  VideoWindow = new TVideoWindow(Panel3);
+  VideoWindow->resize(kDesignPanel3Width, kDesignVideoWindowHeight);
+  Stage3 = CreateStage(Panel3, "Stage3");
+  Stage2 = CreateStage(Panel2, "Stage2");
+  Stage1 = CreateStage(this, "Stage1");
+}
+
+TPaintBox32* TMainForm::CreateStage(QWidget* parent, const char* name) {
+  auto* stage = new TPaintBox32(parent);
+  stage->setObjectName(QString::fromLatin1(name));
+  stage->OnPaintBuffer = TPaintBufferEvent::Bind<&TMainForm::PaintBuffer>(this);
+  return stage;
+}
+
+void TMainForm::CreateOpenDialog() {
+  OpenDialog = new QFileDialog(this, QStringLiteral("Open Movie"));
+  OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+  OpenDialog->setNameFilter(QStringLiteral("AVI Files (*.avi)"));
+  OpenDialog->setDefaultSuffix(QStringLiteral("avi"));
+  OpenDialog->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  // Qt's own dialog behaves the same on every desktop and under a bare X server.
+  OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+}
+
+void TMainForm::ConnectComponents() {
+  // Queued, so that the open command runs from the event loop rather than inside the button's
+  // mouse handling: an error it raises then reaches the application's handler without
+  // unwinding through the toolkit's input code.
+  connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click, Qt::QueuedConnection);
+  TrackBar->SetFilterGraph(&FilterGraph);
+  AviSplitter.SetBaseFilter(bfAviSplitter);
+  AviSplitter.SetFilterGraph(&FilterGraph);
+  AVIDecompressor.SetBaseFilter(bfAviDecompressor);
+  AVIDecompressor.SetFilterGraph(&FilterGraph);
+  SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(this));
+  SampleGrabber.SetFilterGraph(&FilterGraph);
+  VideoWindow->SetFilterGraph(&FilterGraph);
+}
+
+void TMainForm::PlaceWindow() {
+  resize(kDesignClientSize);
+  AlignControls();
+  // The designed place, moved in only as far as needed when the screen is too small for it.
+  QPoint position = kDesignPosition;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect available = screen->availableGeometry();
+    position.setX(std::max(available.left(), std::min(position.x(), available.right() + 1 - width())));
+    position.setY(std::max(available.top(), std::min(position.y(), available.bottom() + 1 - height())));
+  }
+  move(position);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+void TMainForm::FormResize() {
+  Panel3->resize(width() / 2, Panel3->height());
+  Panel2->resize(Panel2->width(), height() / 2);
+  VideoWindow->resize(VideoWindow->width(), Panel2->height() / 2);
+  AlignControls();
+}
+
+// Places the aligned controls the way the layout's alignment does: the top-aligned panels keep
+// their heights, the left-aligned panel its width, and each stage fills what is left in its
+// parent (nothing, when the window is too small for the panels above it).
+void TMainForm::AlignControls() {
+  const int clientWidth = width();
+  const int clientHeight = height();
+  Panel1->setGeometry(0, 0, clientWidth, kToolStripHeight);
+  TrackBar->setGeometry(kTrackBarGeometry.left(), kTrackBarGeometry.top(),
+                        std::max(0, clientWidth - kTrackBarGeometry.left() - kTrackBarRightMargin),
+                        kTrackBarGeometry.height());
+
+  const int bandHeight = Panel2->height();
+  Panel2->setGeometry(0, kToolStripHeight, clientWidth, bandHeight);
+  const int leftWidth = Panel3->width();
+  Panel3->setGeometry(0, 0, leftWidth, bandHeight);
+  const int videoHeight = VideoWindow->height();
+  VideoWindow->setGeometry(0, 0, leftWidth, videoHeight);
+  Stage3->setGeometry(0, videoHeight, leftWidth, std::max(0, bandHeight - videoHeight));
+  Stage2->setGeometry(leftWidth, 0, std::max(0, clientWidth - leftWidth), bandHeight);
+  Stage1->setGeometry(0, kToolStripHeight + bandHeight, clientWidth,
+                      std::max(0, clientHeight - kToolStripHeight - bandHeight));
+}
+
+std::optional<QString> TMainForm::ExecuteOpenDialog() {
+  if (OpenDialog->exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = OpenDialog->selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return files.front();
+}
+
+void TMainForm::Button1Click() {
+  const std::optional<QString> fileName = fileChoice_();
+  if (!fileName) return;
+  FilterGraph.Stop();
+  FilterGraph.SetActive(false);
+  FilterGraph.ClearGraph();
+  FilterGraph.SetActive(true);
+  FilterGraph.RenderFile(*fileName);
+
+  int videoWidth = 0;
+  int videoHeight = 0;
+  if (!FilterGraph.GetVideoSize(videoWidth, videoHeight)) videoWidth = videoHeight = 0;
+  {
+    // No graph runs at this point, yet the size is still changed under the lock: every access
+    // to the frame bitmap's size or pixels holds it, with no exception to reason about.
+    TBitmapLock frameLock(*FrameBitmap);
+    std::lock_guard guard(frameLock);
+    FrameBitmap->SetSize(videoWidth, videoHeight);
+  }
+  setWindowTitle(QStringLiteral("%1 x %2").arg(videoWidth).arg(videoHeight));
+  FilterGraph.Play();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QWidget::closeEvent(event);
+}
+
+void TMainForm::FormClose() {
+  FilterGraph.Stop();
+  FilterGraph.SetActive(false);
+}
+
+// Runs on the streaming thread, under the frame tap's delivery lock.
+void TMainForm::SampleGrabberBuffer(TSampleGrabber*, double, const void* buffer, std::int32_t bufferLength,
+                                    const TFrameLayout& layout) {
+  CaptureFrame(*FrameBitmap, buffer, bufferLength, layout, {Stage1, Stage2, Stage3});
+}
+
+void TMainForm::PaintBuffer(TPaintBox32* sender) {
+  PaintStageBuffer(FrameBitmap.get(), sender->Buffer(), sender->width(), sender->height());
+}
+
+}  // namespace quadrelle

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/filter.h"
+#include "app/filter_graph.h"
+#include "app/sample_grabber.h"
+#include "quadrelle/bitmap32.h"
+
+class QFileDialog;
+class QFrame;
+class QPushButton;
+
+namespace quadrelle {
+
+class TDSTrackBar;
+class TPaintBox32;
+class TVideoWindow;
+struct TFrameLayout;
+
+// The program's one window: the open button and the position bar on a tool strip, the video
+// window over Stage3 and Stage2 beside them in the upper band, Stage1 across the bottom. It
+// owns the playback graph and the frame bitmap that every decoded frame is copied into and
+// every stage is painted from.
+//
+// The controls are public, as a window designer would leave them, so that tests can look at
+// and drive the window the way a user sees it.
+class TMainForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Asks which movie to open; nothing when the user cancels.
+  using TFileChoice = std::function<std::optional<QString>()>;
+
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Replaces the file dialog, for tests.
+  void SetFileChoice(TFileChoice fileChoice) { fileChoice_ = std::move(fileChoice); }
+
+  void Button1Click();
+  void FormClose();
+  void FormResize();
+  void SampleGrabberBuffer(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
+                           const TFrameLayout& layout);
+  void PaintBuffer(TPaintBox32* sender);
+
+  QFrame* Panel1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QFileDialog* OpenDialog = nullptr;
+  QFrame* Panel2 = nullptr;
+  QFrame* Panel3 = nullptr;
+  TFilterGraph FilterGraph;
+  TPaintBox32* Stage1 = nullptr;
+  TPaintBox32* Stage2 = nullptr;
+  TPaintBox32* Stage3 = nullptr;
+  TDSTrackBar* TrackBar = nullptr;
+  TVideoWindow* VideoWindow = nullptr;
+  TSampleGrabber SampleGrabber;
+  TFilter AVIDecompressor{"AVIDecompressor"};
+  TFilter AviSplitter{"AviSplitter"};
+  std::unique_ptr<TBitmap32> FrameBitmap;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateOpenDialog();
+  void ConnectComponents();
+  void PlaceWindow();
+  void AlignControls();
+  std::optional<QString> ExecuteOpenDialog();
+  TPaintBox32* CreateStage(QWidget* parent, const char* name);
+
+  TFileChoice fileChoice_;
+};
+
+}  // namespace quadrelle

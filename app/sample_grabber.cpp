@@ -1,0 +1,132 @@
+#include "app/sample_grabber.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <source_location>
+#include <utility>
+
+#include "app/element_factory.h"
+#include "app/gst_cast.h"
+#include "quadrelle/exceptions.h"
+
+namespace quadrelle {
+
+namespace {
+
+std::string LocationText(const std::source_location& location) {
+  return " (" + std::filesystem::path(location.file_name()).filename().string() + ", line " +
+         std::to_string(location.line()) + ")";
+}
+
+void AddGhostPad(GstElement* bin, GstElement* inner, const char* name) {
+  TGstPadHandle target(gst_element_get_static_pad(inner, name), rmHasRef);
+  gst_element_add_pad(bin, gst_ghost_pad_new(name, target.Get()));
+}
+
+}  // namespace
+
+TSampleGrabber::TSampleGrabber(std::string name) : name_(std::move(name)) {}
+
+TSampleGrabber::~TSampleGrabber() { SetFilterGraph(nullptr); }
+
+void TSampleGrabber::SetOnBuffer(TOnBuffer onBuffer) {
+  std::lock_guard guard(deliveryLock_);
+  onBuffer_ = onBuffer;
+}
+
+void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
+  switch (operation) {
+    case foAdding:
+      MakeBin();
+      break;
+    case foAdded:
+      break;
+    case foRemoving:
+      SetDeliveryOpen(false);
+      if (tapPad_) gst_pad_remove_probe(tapPad_.Get(), std::exchange(probeId_, 0));
+      break;
+    case foRemoved: {
+      std::lock_guard guard(deliveryLock_);
+      formatKnown_ = false;
+      tapPad_.Reset();
+      bin_.Reset();
+      break;
+    }
+  }
+}
+
+void TSampleGrabber::MakeBin() {
+  TGstElementHandle tap = TryMakeElement("identity", "Tap");
+  if (!tap)
+    throw Exception("The SampleGrabber Filter is not available on this system." +
+                    LocationText(std::source_location::current()));
+  TGstElementHandle convert = MakeElement("videoconvert");
+  TGstElementHandle format = MakeElement("capsfilter");
+  TGstCapsHandle caps(gst_caps_from_string(kMediaType), rmHasRef);
+  g_object_set(format.Get(), "caps", caps.Get(), nullptr);
+
+  TGstElementHandle bin(gst_bin_new(name_.c_str()), rmHasRef);
+  gst_bin_add_many(GstSafeCast<GstBin>(bin.Get()), convert.Get(), format.Get(), tap.Get(), nullptr);
+  gst_element_link_many(convert.Get(), format.Get(), tap.Get(), nullptr);
+  AddGhostPad(bin.Get(), convert.Get(), "sink");
+  AddGhostPad(bin.Get(), tap.Get(), "src");
+
+  tapPad_ = TGstPadHandle(gst_element_get_static_pad(tap.Get(), "sink"), rmHasRef);
+  probeId_ = gst_pad_add_probe(tapPad_.Get(),
+                               static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                               Probe, this, nullptr);
+  bin_ = std::move(bin);
+}
+
+void TSampleGrabber::ControlEvent(TControlEvent event, int param) {
+  if (event == cePlay) SetDeliveryOpen(true);
+  if (event == ceStop || (event == ceActive && param == 0)) SetDeliveryOpen(false);
+}
+
+void TSampleGrabber::SetDeliveryOpen(bool open) {
+  // Taking the lock to close waits for a delivery in progress to end.
+  std::lock_guard guard(deliveryLock_);
+  deliveryOpen_ = open;
+}
+
+GstPadProbeReturn TSampleGrabber::Probe(GstPad*, GstPadProbeInfo* info, gpointer self) {
+  auto& grabber = *static_cast<TSampleGrabber*>(self);
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+    grabber.Deliver(GST_PAD_PROBE_INFO_BUFFER(info));
+  } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info); GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    grabber.TakeCaps(caps);
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+void TSampleGrabber::TakeCaps(GstCaps* caps) {
+  std::lock_guard guard(deliveryLock_);
+  formatKnown_ = gst_video_info_from_caps(&format_, caps);
+}
+
+void TSampleGrabber::Deliver(GstBuffer* buffer) {
+  std::lock_guard guard(deliveryLock_);
+  if (!deliveryOpen_ || !onBuffer_ || !formatKnown_) return;
+  GstVideoFrame frame;
+  if (!gst_video_frame_map(&frame, &format_, buffer, GST_MAP_READ)) return;
+
+  const auto* top = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+  const std::ptrdiff_t available = frame.map[0].data + frame.map[0].size - top;
+  const auto length = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(available, std::numeric_limits<std::int32_t>::max()));
+  const TFrameLayout layout{TFrameLayout::roTopDown, GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
+                            GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame)};
+  const GstClockTime start = GST_BUFFER_PTS(buffer);
+  const double sampleTime = GST_CLOCK_TIME_IS_VALID(start) ? static_cast<double>(start) / GST_SECOND : 0.0;
+  try {
+    onBuffer_(this, sampleTime, top, length, layout);
+  } catch (...) {
+    // The stream goes on whatever the handler does: an exception must not cross into
+    // GStreamer's C code, and there is nobody on this thread to show it to.
+  }
+  gst_video_frame_unmap(&frame);
+}
+
+}  // namespace quadrelle

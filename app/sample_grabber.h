@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "app/filter_component.h"
+#include "app/gst_handle.h"
+#include "frame/frame_layout.h"
+#include "quadrelle/event.h"
+
+namespace quadrelle {
+
+// The frame tap: converts the decoded video to 32-bit frames (bytes blue, green, red, unused)
+// and hands each one to OnBuffer on its way to the renderer, without copying it.
+//
+// OnBuffer runs on GStreamer's streaming thread, one call at a time under the tap's delivery
+// lock, with the frame's start time in seconds, the first byte of its top row, the bytes from
+// there to the end of the frame and the frame's layout (rows top-down, with the stride and
+// picture size GStreamer gives). Deliveries run from cePlay until ceStop or deactivation; the
+// gate is closed under the same lock, so once the graph has stopped no delivery is in
+// progress and none will start. The buffer is valid only during the call.
+class TSampleGrabber final : public TFilterComponent {
+ public:
+  using TOnBuffer = TEvent<TSampleGrabber*, double, const void*, std::int32_t, const TFrameLayout&>;
+
+  // The format every delivered frame has.
+  static constexpr const char* kMediaType = "video/x-raw,format=BGRx";
+
+  explicit TSampleGrabber(std::string name = "SampleGrabber");
+  ~TSampleGrabber();
+
+  void SetOnBuffer(TOnBuffer onBuffer);
+
+  void NotifyFilter(TFilterOperation operation) override;
+  GstElement* Element() const override { return bin_.Get(); }
+  TFilterRole Role() const override { return frFrameTap; }
+  void ControlEvent(TControlEvent event, int param) override;
+
+ private:
+  static GstPadProbeReturn Probe(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  void MakeBin();
+  void SetDeliveryOpen(bool open);
+  void TakeCaps(GstCaps* caps);
+  void Deliver(GstBuffer* buffer);
+
+  std::string name_;
+  TGstElementHandle bin_;
+  TGstPadHandle tapPad_;
+  gulong probeId_ = 0;
+
+  std::mutex deliveryLock_;
+  bool deliveryOpen_ = false;
+  bool formatKnown_ = false;
+  GstVideoInfo format_{};
+  TOnBuffer onBuffer_;
+};
+
+}  // namespace quadrelle

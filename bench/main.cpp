@@ -1,0 +1,20 @@
+#include <benchmark/benchmark.h>
+
+#include "contender_registry.h"
+#include "quadrelle/engine.h"
+
+int main(int argc, char** argv) {
+  quadrelle::StartupEngine();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  using namespace quadrelle::bench;
+  RegisterQuadrelle();
+  RegisterMemoryFloor();
+  RegisterLibyuv();
+  RegisterPixman();
+  RegisterOpenCV();
+  RegisterSwscale();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Start-up and shutdown of the pixel engine.
+//
+// The engine passes through three states. Unbound: at program start every kernel slot is empty
+// and MMX_ACTIVE is false. Bound: StartupEngine has read the processor's features, bound every
+// slot and combine-mode table to one variant (BindKernels), built the kernels' tables and
+// registered the resampler and kernel classes by name; kernels may only be called in this
+// state. Released: ShutdownEngine has released the class lists and the weight table; nothing
+// may draw any more.
+//
+// Binding happens once, on the start-up thread, before any other thread exists or anything is
+// drawn. Afterwards slots, tables and flags are only read, so kernel calls take no lock and
+// no call site tests the processor again: the choice costs one indirect call.
+//
+// BindKernels is the only code that assigns a slot. Tests and benchmarks call it with chosen
+// features to run whole transfers on each group of variants in turn; nothing may draw while it
+// runs, and it keeps the weight table in step with MMX_ACTIVE.
+
+#include "quadrelle/processor.h"
+
+namespace quadrelle {
+
+// Binds every slot and combine-mode table for a processor with these features, builds the
+// merge tables, and builds or frees the weight table as MMX_ACTIVE turns on or off.
+void BindKernels(const TProcessorFeatures& features);
+
+// Each runs its steps once; later calls do nothing.
+void StartupEngine();
+void ShutdownEngine();
+
+}  // namespace quadrelle

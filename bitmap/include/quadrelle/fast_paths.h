@@ -1,0 +1,67 @@
+#pragma once
+
+// Whole-row fast paths of the frame path.
+//
+// The kernel slots define every pixel that DraftScale and LinearStretch produce, one call per
+// pixel. For opaque draws the fast paths produce the very same pixels a row at a time with
+// vector instructions: block means exactly as BoxAverage defines them, the bilinear stretch
+// exactly as the bound BilinearCombine variant defines it (the plain one with the bound plain
+// CombineReg), and fills exactly as FillLongword writes them. Everything else (other draw
+// modes, kernel variants without a fast path) goes the per-pixel way.
+//
+// The passes exist for three instruction-set levels. BindKernels binds the widest level the
+// processor offers, once, together with the slots, and the stretch pass that matches the bound
+// BilinearCombine. Binding fpNone turns every fast path off, which is how tests compare the
+// two ways; like BindKernels, BindFastPaths may only run while nothing draws.
+
+#include <cstdint>
+#include <span>
+
+#include "quadrelle/cluster_entry.h"
+#include "quadrelle/color32.h"
+#include "quadrelle/processor.h"
+#include "quadrelle/rect.h"
+
+namespace quadrelle {
+
+class TBitmap32;
+
+enum TFastPathLevel : std::uint8_t { fpNone, fpSSE2, fpAVX2, fpAVX512 };
+
+// The widest level the processor offers and this build has passes for.
+TFastPathLevel BestFastPathLevel(const TProcessorFeatures& features);
+// Binds the level's passes for the kernel variants bound at this moment.
+void BindFastPaths(TFastPathLevel level);
+TFastPathLevel BoundFastPathLevel();
+
+// An opaque block-averaging draw: destination pixel (i, j), counted from Destination, becomes
+// the BoxAverage of the source block that starts BX(i) columns right of and BY(j) rows below
+// Source and ends where block i + 1 (row j + 1) starts, with BX(k) = FixedMul(k, StepX) and
+// BY(k) = FixedMul(k, StepY). Strides are in pixels; both steps are at least 1.0.
+struct TBlockAverageDraw {
+  const TColor32* Source;
+  std::int32_t SourceStride;
+  TColor32* Destination;
+  std::int32_t DestinationStride;
+  std::int32_t Width;
+  std::int32_t Height;
+  TFixed StepX;
+  TFixed StepY;
+};
+
+// Draws it and returns true, or returns false without touching anything when no fast path is
+// bound.
+bool FastBlockAverage(const TBlockAverageDraw& draw);
+
+// LinearStretch's opaque pixel loop: destination pixel (i, j), counted from destination, becomes
+// BilinearCombine(columns[i].Weight, rows[j].Weight, source pixel (columns[i].Position,
+// rows[j].Position), the pixel one source row below it). Returns false without touching anything
+// when no fast path matches the bound BilinearCombine.
+bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> columns,
+                       std::span<const TClusterEntry> rows, TColor32* destination, std::int32_t destinationStride);
+
+// FillLongword(X, Count, Value), through the C library's widest stores where that writes the same
+// words (a value of four equal bytes) and fast paths are bound.
+void FastFill(TColor32* X, std::int32_t Count, TColor32 Value);
+
+}  // namespace quadrelle

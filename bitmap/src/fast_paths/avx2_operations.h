@@ -1,0 +1,116 @@
+#pragma once
+
+// The vector operations of the row passes on 32-byte AVX2 registers; the names and meanings are
+// those of sse2_operations.h. Most AVX2 instructions work within each 16-byte half, so moves
+// across the middle of a register go through the cross-half permutes.
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace quadrelle::fast_paths::avx2 {
+
+using TVector = __m256i;
+inline constexpr int VectorBytes = 32;
+
+inline TVector Zero() { return _mm256_setzero_si256(); }
+inline TVector Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+inline void Store(void* p, TVector v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+inline TVector Broadcast16(std::uint16_t value) { return _mm256_set1_epi16(static_cast<short>(value)); }
+inline TVector Broadcast32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+inline TVector BroadcastQuad(const std::uint16_t* lanes) {
+  long long quad;
+  __builtin_memcpy(&quad, lanes, sizeof quad);
+  return _mm256_set1_epi64x(quad);
+}
+
+inline TVector And(TVector a, TVector b) { return _mm256_and_si256(a, b); }
+inline TVector Add16(TVector a, TVector b) { return _mm256_add_epi16(a, b); }
+inline TVector Sub16(TVector a, TVector b) { return _mm256_sub_epi16(a, b); }
+inline TVector Mul16(TVector a, TVector b) { return _mm256_mullo_epi16(a, b); }
+template <int Bits>
+TVector ShiftLeft16(TVector v) {
+  return _mm256_slli_epi16(v, Bits);
+}
+template <int Bits>
+TVector ShiftRight16(TVector v) {
+  return _mm256_srli_epi16(v, Bits);
+}
+inline TVector Add32(TVector a, TVector b) { return _mm256_add_epi32(a, b); }
+inline TVector Sub32(TVector a, TVector b) { return _mm256_sub_epi32(a, b); }
+inline TVector Mul32(TVector a, TVector b) { return _mm256_mullo_epi32(a, b); }
+template <int Bits>
+TVector ShiftRight32(TVector v) {
+  return _mm256_srli_epi32(v, Bits);
+}
+inline TVector Equal16(TVector a, TVector b) { return _mm256_cmpeq_epi16(a, b); }
+inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) { return _mm256_blendv_epi8(ifClear, ifSet, mask); }
+
+inline TVector LoadBytesAsWords(const std::uint8_t* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
+  // The pack works per half; the permute brings both halves' bytes into the low 16 bytes.
+  const TVector packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+}
+inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
+  const TVector words = _mm256_packs_epi32(v, v);
+  const TVector bytes = _mm256_packus_epi16(words, words);
+  const TVector gathered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(gathered));
+}
+
+template <int Bytes>
+TVector ShiftUpBytes(TVector v) {
+  // The low half moved into the high half, zeros below: the 16-byte shift, and the source of the
+  // bytes that cross the middle for shorter shifts.
+  const TVector lowHalfUp = _mm256_permute2x128_si256(v, v, 0x08);
+  if constexpr (Bytes == 16)
+    return lowHalfUp;
+  else
+    return _mm256_alignr_epi8(v, lowHalfUp, 16 - Bytes);
+}
+template <int ColumnBytes>
+TVector BroadcastLastColumn(TVector v) {
+  if constexpr (ColumnBytes == 8)
+    return _mm256_permute4x64_epi64(v, 0xFF);
+  else
+    return _mm256_permute2x128_si256(v, v, 0x11);
+}
+template <int ColumnBytes>
+TVector ShiftInLastColumn(TVector v, TVector previous) {
+  // The high half of previous, then the low half of v.
+  const TVector straddle = _mm256_permute2x128_si256(previous, v, 0x21);
+  if constexpr (ColumnBytes == 16)
+    return straddle;
+  else
+    return _mm256_alignr_epi8(v, straddle, 8);
+}
+
+inline __m128i LoadTwoQuadwords(const void* first, const void* second) {
+  const __m128i low = _mm_loadl_epi64(static_cast<const __m128i*>(first));
+  return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), static_cast<const double*>(second)));
+}
+
+inline TVector GatherWordQuadsAsDwords(const std::uint16_t* base, const std::int32_t* columns) {
+  return _mm256_cvtepu16_epi32(LoadTwoQuadwords(base + 4 * columns[0], base + 4 * columns[1]));
+}
+inline TVector GatherDwordQuads(const std::uint32_t* base, const std::int32_t* columns) {
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * columns[0]));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * columns[1]));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+}
+inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, TVector& left,
+                                    TVector& right) {
+  // Pairs 0 and 1, then 2 and 3, each reordered to (left 0, left 1, right 0, right 1).
+  const __m128i firstPairs = _mm_shuffle_epi32(LoadTwoQuadwords(row + positions[0], row + positions[1]), 0xD8);
+  const __m128i secondPairs = _mm_shuffle_epi32(LoadTwoQuadwords(row + positions[2], row + positions[3]), 0xD8);
+  left = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(firstPairs, secondPairs));
+  right = _mm256_cvtepu8_epi16(_mm_unpackhi_epi64(firstPairs, secondPairs));
+}
+
+}  // namespace quadrelle::fast_paths::avx2

@@ -1,0 +1,123 @@
+#pragma once
+
+// The vector operations of the row passes on 16-byte SSE2 registers, the x86-64 baseline.
+// Each instruction-set level has a header like this one with the same names; row_passes.inc
+// is written against them. Multi-byte values are little-endian: "up" means toward higher
+// addresses, a "column" is one pixel's lanes.
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace quadrelle::fast_paths::sse2 {
+
+using TVector = __m128i;
+inline constexpr int VectorBytes = 16;
+
+inline TVector Zero() { return _mm_setzero_si128(); }
+inline TVector Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline void Store(void* p, TVector v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+inline TVector Broadcast16(std::uint16_t value) { return _mm_set1_epi16(static_cast<short>(value)); }
+inline TVector Broadcast32(std::uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
+// Four 16-bit lanes repeated over the register.
+inline TVector BroadcastQuad(const std::uint16_t* lanes) {
+  long long quad;
+  __builtin_memcpy(&quad, lanes, sizeof quad);
+  return _mm_set1_epi64x(quad);
+}
+
+inline TVector And(TVector a, TVector b) { return _mm_and_si128(a, b); }
+inline TVector Add16(TVector a, TVector b) { return _mm_add_epi16(a, b); }
+inline TVector Sub16(TVector a, TVector b) { return _mm_sub_epi16(a, b); }
+inline TVector Mul16(TVector a, TVector b) { return _mm_mullo_epi16(a, b); }
+template <int Bits>
+TVector ShiftLeft16(TVector v) {
+  return _mm_slli_epi16(v, Bits);
+}
+template <int Bits>
+TVector ShiftRight16(TVector v) {
+  return _mm_srli_epi16(v, Bits);
+}
+inline TVector Add32(TVector a, TVector b) { return _mm_add_epi32(a, b); }
+inline TVector Sub32(TVector a, TVector b) { return _mm_sub_epi32(a, b); }
+// SSE2 multiplies only the even 32-bit lanes (into 64-bit products), so odd and even lanes go
+// separately and their low halves are interleaved back.
+inline TVector Mul32(TVector a, TVector b) {
+  const TVector even = _mm_mul_epu32(a, b);
+  const TVector odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+}
+template <int Bits>
+TVector ShiftRight32(TVector v) {
+  return _mm_srli_epi32(v, Bits);
+}
+// All ones in every 16-bit lane where a equals b.
+inline TVector Equal16(TVector a, TVector b) { return _mm_cmpeq_epi16(a, b); }
+inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) {
+  return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
+
+// Loads VectorBytes / 2 bytes, each into a 16-bit lane.
+inline TVector LoadBytesAsWords(const std::uint8_t* p) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), Zero());
+}
+// Loads VectorBytes / 4 bytes, each into a 32-bit lane.
+inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
+  std::int32_t bytes;
+  __builtin_memcpy(&bytes, p, sizeof bytes);
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), Zero()), Zero());
+}
+// Stores the 16-bit lanes, all below 256, as VectorBytes / 2 bytes.
+inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+}
+// Stores the 32-bit lanes, all below 256, as VectorBytes / 4 bytes.
+inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
+  const TVector words = _mm_packs_epi32(v, v);
+  const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+  __builtin_memcpy(p, &bytes, sizeof bytes);
+}
+
+// Moves the whole register up by Bytes (a multiple of 8), shifting in zeros.
+template <int Bytes>
+TVector ShiftUpBytes(TVector v) {
+  return _mm_slli_si128(v, Bytes);
+}
+// The last column (8 or 16 bytes) repeated over the register.
+template <int ColumnBytes>
+TVector BroadcastLastColumn(TVector v) {
+  if constexpr (ColumnBytes == 8)
+    return _mm_unpackhi_epi64(v, v);
+  else
+    return v;
+}
+// The last column of previous, followed by all but the last column of v.
+template <int ColumnBytes>
+TVector ShiftInLastColumn(TVector v, TVector previous) {
+  if constexpr (ColumnBytes == 8)
+    return _mm_or_si128(_mm_slli_si128(v, 8), _mm_srli_si128(previous, 8));
+  else
+    return previous;
+}
+
+// VectorBytes / 16 entries of four 16-bit lanes, base + 4 * columns[k], each lane widened to 32
+// bits.
+inline TVector GatherWordQuadsAsDwords(const std::uint16_t* base, const std::int32_t* columns) {
+  return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + 4 * columns[0])), Zero());
+}
+// VectorBytes / 16 entries of four 32-bit lanes, base + 4 * columns[k].
+inline TVector GatherDwordQuads(const std::uint32_t* base, const std::int32_t* columns) {
+  return Load(base + 4 * columns[0]);
+}
+// For VectorBytes / 8 columns k: the pixel at row[positions[k]] into left and the one after it
+// into right, every channel in a 16-bit lane.
+inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, TVector& left,
+                                    TVector& right) {
+  const TVector first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[0]));
+  const TVector second = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[1]));
+  const TVector pairs = _mm_unpacklo_epi32(first, second);
+  left = _mm_unpacklo_epi8(pairs, Zero());
+  right = _mm_unpackhi_epi8(pairs, Zero());
+}
+
+}  // namespace quadrelle::fast_paths::sse2

@@ -1,0 +1,114 @@
+#include "quadrelle/transfers.h"
+
+#include "emms_on_exit.h"
+#include "pixel_writer.h"
+#include "quadrelle/exceptions.h"
+#include "quadrelle/kernel_slots.h"
+#include "quadrelle/low_level.h"
+
+namespace quadrelle {
+
+namespace {
+
+void RequireBitmaps(const TBitmap32* dst, const TBitmap32* src) {
+  if (dst == nullptr) throw EBitmapException("Destination bitmap is nil");
+  if (src == nullptr) throw EBitmapException("Source bitmap is nil");
+}
+
+// False for an empty rectangle, which draws nothing; a rectangle reaching outside the source
+// is the caller's error.
+bool ValidSourceRect(const TBitmap32& src, const TRect& srcRect) {
+  if (IsRectEmpty(srcRect)) return false;
+  if (srcRect.Left < 0 || srcRect.Right > src.Width() || srcRect.Top < 0 || srcRect.Bottom > src.Height())
+    throw ESrcInvalidException("Source rectangle is invalid");
+  return true;
+}
+
+// Master alpha 0 makes a blend invisible, so such a draw is skipped whole.
+bool InvisibleBlend(const TBitmap32& src, TDrawMode drawMode) {
+  return drawMode == dmBlend && src.MasterAlpha() == 0;
+}
+
+}  // namespace
+
+void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const TBitmap32* src, const TRect& srcRect,
+                     TCustomResampler* resampler, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) {
+  RequireBitmaps(dst, src);
+  if (src->Empty() || dst->Empty()) return;
+  if (InvisibleBlend(*src, drawMode)) return;
+  if (!ValidSourceRect(*src, srcRect)) return;
+
+  if (!dst->MeasuringMode()) {
+    IntersectRect(dstClip, dstClip, dst->BoundsRect());
+    IntersectRect(dstClip, dstClip, dstRect);
+    if (IsRectEmpty(dstClip)) return;
+    drawMode = SettledDrawMode(drawMode, combineCallback);
+
+    const TEmmsOnExit emmsOnExit;
+    if (srcRect.Width() == dstRect.Width() && srcRect.Height() == dstRect.Height())
+      TransferRows(*dst, dstClip, *src, srcRect.Left + dstClip.Left - dstRect.Left,
+                   srcRect.Top + dstClip.Top - dstRect.Top, drawMode, combineCallback);
+    else if (resampler == nullptr)
+      throw EBitmapException("Resampler is nil");
+    else
+      resampler->Resample(*dst, dstRect, dstClip, *src, srcRect, drawMode, combineCallback);
+  }
+  dst->Changed(dstRect, AREAINFO_RECT);
+}
+
+void BlockTransfer(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY, TRect dstClip, const TBitmap32* src,
+                   TRect srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) {
+  RequireBitmaps(dst, src);
+  if (dst->Empty() || src->Empty()) return;
+  if (InvisibleBlend(*src, drawMode)) return;
+  const std::int32_t width = srcRect.Width();
+  const std::int32_t height = srcRect.Height();
+
+  if (!dst->MeasuringMode()) {
+    const std::int32_t srcX = srcRect.Left;
+    const std::int32_t srcY = srcRect.Top;
+    IntersectRect(dstClip, dstClip, dst->BoundsRect());
+    // The part of the source rectangle that exists, moved to where it lands, then clipped.
+    TRect block;
+    IntersectRect(block, srcRect, src->BoundsRect());
+    OffsetRect(block, dstX - srcX, dstY - srcY);
+    IntersectRect(block, dstClip, block);
+    dstClip = block;
+    OffsetRect(block, srcX - dstX, srcY - dstY);
+    if (!IsRectEmpty(block)) {
+      const TEmmsOnExit emmsOnExit;
+      TransferRows(*dst, dstClip, *src, block.Left, block.Top, drawMode, combineCallback);
+    }
+  }
+  dst->Changed(MakeRect(dstX, dstY, dstX + width, dstY + height), AREAINFO_RECT);
+}
+
+void TransferRows(TBitmap32& dst, const TRect& area, const TBitmap32& src, std::int32_t srcX, std::int32_t srcY,
+                  TDrawMode drawMode, const TPixelCombineEvent& combineCallback) {
+  const std::int32_t width = area.Width();
+  const TCombineMode combineMode = src.CombineMode();
+  const std::uint32_t masterAlpha = src.MasterAlpha();
+  drawMode = SettledDrawMode(drawMode, combineCallback);
+  for (std::int32_t row = 0; row < area.Height(); ++row) {
+    const TColor32* srcRow = src.GetPixelPtr(srcX, srcY + row);
+    TColor32* dstRow = dst.GetPixelPtr(area.Left, area.Top + row);
+    switch (drawMode) {
+      case dmOpaque: MoveLongword(srcRow, dstRow, width); break;
+      case dmBlend:
+        if (masterAlpha >= 255)
+          BLEND_LINE[combineMode](srcRow, dstRow, width);
+        else
+          BLEND_LINE_EX[combineMode](srcRow, dstRow, width, masterAlpha);
+        break;
+      case dmTransparent:
+        for (std::int32_t x = 0; x < width; ++x)
+          if (srcRow[x] != src.OuterColor) dstRow[x] = srcRow[x];
+        break;
+      case dmCustom:
+        for (std::int32_t x = 0; x < width; ++x) combineCallback(srcRow[x], dstRow[x], masterAlpha);
+        break;
+    }
+  }
+}
+
+}  // namespace quadrelle

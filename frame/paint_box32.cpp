@@ -1,0 +1,88 @@
+#include "frame/paint_box32.h"
+
+#include <QImage>
+#include <QMetaObject>
+#include <QPainter>
+#include <algorithm>
+#include <mutex>
+
+#include "frame/bitmap_lock.h"
+
+namespace quadrelle {
+
+TPaintBox32::TPaintBox32(QWidget* parent) : QWidget(parent) {
+  // Every paint covers the whole control with the buffer, so erasing first would only flicker.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+std::int32_t TPaintBox32::FitBufferExtent(std::int32_t current, std::int32_t wanted) {
+  wanted = std::max(wanted, 0);
+  std::int32_t fitted = current;
+  if (wanted > current)
+    fitted = wanted + BufferOversize;
+  else if (current - BufferOversize > wanted)
+    fitted = wanted;
+  return std::max(fitted, 1);
+}
+
+void TPaintBox32::Invalidate() {
+  bufferValid_.store(false);
+  // Only the first request since the last queued update posts an event, so a fast producer
+  // cannot flood the window thread's queue; update() merges the rest into one paint.
+  if (repaintQueued_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        repaintQueued_.store(false);
+        update();
+      },
+      Qt::QueuedConnection);
+}
+
+void TPaintBox32::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitBuffer();
+  bufferValid_.store(false);
+  update();
+}
+
+void TPaintBox32::FitBuffer() {
+  const std::int32_t fittedWidth = FitBufferExtent(buffer_.Width(), width());
+  const std::int32_t fittedHeight = FitBufferExtent(buffer_.Height(), height());
+  if (fittedWidth == buffer_.Width() && fittedHeight == buffer_.Height()) return;
+  TBitmapLock bufferLock(buffer_);
+  std::lock_guard guard(bufferLock);
+  buffer_.SetSize(fittedWidth, fittedHeight);
+}
+
+void TPaintBox32::PaintBuffer() {
+  // Marked up to date before the handler runs: an Invalidate that arrives while it draws
+  // (a new frame) must survive it, or that frame would never be shown.
+  if (bufferValid_.exchange(true)) return;
+  try {
+    if (OnPaintBuffer) OnPaintBuffer(this);
+  } catch (...) {
+    bufferValid_.store(false);
+    throw;
+  }
+}
+
+void TPaintBox32::paintEvent(QPaintEvent*) {
+  if (width() <= 0 || height() <= 0) return;
+  PaintBuffer();
+
+  TBitmapLock bufferLock(buffer_);
+  std::lock_guard guard(bufferLock);
+  const int shownWidth = std::min(width(), buffer_.Width());
+  const int shownHeight = std::min(height(), buffer_.Height());
+  if (shownWidth <= 0 || shownHeight <= 0 || buffer_.Bits() == nullptr) return;
+  // The image borrows the buffer's store: no copy on the way to the screen. RGB32 ignores the
+  // alpha byte, which the frame path leaves at whatever the movie delivered.
+  const QImage view(reinterpret_cast<const uchar*>(buffer_.Bits()), buffer_.Width(), buffer_.Height(),
+                    qsizetype{buffer_.Width()} * 4, QImage::Format_RGB32);
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), view, QRect(0, 0, shownWidth, shownHeight));
+}
+
+}  // namespace quadrelle

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+
+#include "frame/repaint_target.h"
+#include "quadrelle/bitmap32.h"
+#include "quadrelle/event.h"
+
+namespace quadrelle {
+
+class TPaintBox32;
+
+using TPaintBufferEvent = TEvent<TPaintBox32* /*Sender*/>;
+
+// A back-buffered paint control. The owner draws into Buffer() from OnPaintBuffer, which runs
+// only when the buffer is out of date; every paint then shows the buffer's top-left
+// width() x height() unscaled. The buffer is kept somewhat larger than the control, so that a
+// window growing a few pixels at a time does not reallocate it on every step.
+class TPaintBox32 : public QWidget, public TRepaintTarget {
+  Q_OBJECT
+
+ public:
+  static constexpr std::int32_t BufferOversize = 40;
+
+  explicit TPaintBox32(QWidget* parent = nullptr);
+
+  TBitmap32& Buffer() { return buffer_; }
+  bool BufferValid() const { return bufferValid_.load(); }
+
+  // Any thread: marks the buffer out of date and queues one repaint; requests that pile up
+  // before the paint are merged into it.
+  void Invalidate() override;
+
+  // The buffer's extent in one dimension for a control extent of `wanted`, given the current one.
+  static std::int32_t FitBufferExtent(std::int32_t current, std::int32_t wanted);
+
+  TPaintBufferEvent OnPaintBuffer;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void PaintBuffer();
+  void FitBuffer();
+
+  TBitmap32 buffer_;
+  std::atomic<bool> bufferValid_{false};
+  std::atomic<bool> repaintQueued_{false};
+};
+
+}  // namespace quadrelle

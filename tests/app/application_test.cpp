@@ -1,0 +1,95 @@
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <functional>
+#include <stdexcept>
+
+#include "support/test_application.h"
+
+namespace quadrelle {
+namespace {
+
+using testing::ShownErrors;
+
+struct TextCase {
+  const char* message;
+  const char* shown;
+};
+
+class ErrorTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ErrorTextTest, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
+  EXPECT_EQ(ErrorText(GetParam().message), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorTextTest,
+    ::testing::Values(TextCase{"File not found", "File not found."},
+                      TextCase{"Cannot render ($80040218).", "Cannot render ($80040218)."},
+                      TextCase{"Range 0 to 9", "Range 0 to 9."},   // digits sort after '.'
+                      TextCase{"In C:/", "In C:/."},               // so does '/'
+                      TextCase{"Stop!", "Stop!"},                  // '!' sorts before it
+                      TextCase{"Missing -", "Missing -"},          // so does '-'
+                      TextCase{"Trailing space ", "Trailing space "},
+                      TextCase{"(nothing)", "(nothing)"},          // ')' too
+                      TextCase{"Fichier illisible \xC3\xA9", "Fichier illisible \xC3\xA9."},
+                      TextCase{"", ""}));
+
+// An object whose event handler runs whatever the test gives it, through the event loop.
+class HandlerObject : public QObject {
+ public:
+  explicit HandlerObject(std::function<void()> handler) : handler_(std::move(handler)) {}
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    ++handled_;
+    handler_();
+    return true;
+  }
+  int handled_ = 0;
+
+ private:
+  std::function<void()> handler_;
+};
+
+void DeliverUserEvent(QObject& receiver) {
+  QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+  QCoreApplication::sendPostedEvents(&receiver);
+}
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::TestApplication();
+    ShownErrors().clear();
+  }
+};
+
+TEST_F(ApplicationTest, AnErrorEscapingAHandlerIsShownOnceAndTheProgramGoesOn) {
+  HandlerObject failing([] { throw std::runtime_error("The file is damaged"); });
+  DeliverUserEvent(failing);
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0].Title, TApplication::Title());
+  EXPECT_EQ(ShownErrors()[0].Title, "app_tests");
+  EXPECT_EQ(ShownErrors()[0].Text, "The file is damaged.");
+
+  int calls = 0;
+  HandlerObject working([&] { ++calls; });
+  DeliverUserEvent(working);
+  DeliverUserEvent(failing);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(failing.handled_, 2);
+  EXPECT_EQ(ShownErrors().size(), 2u);
+}
+
+TEST_F(ApplicationTest, AnErrorThatIsNotAnExceptionObjectIsShownWithAnEmptyMessage) {
+  HandlerObject failing([] { throw 42; });
+  DeliverUserEvent(failing);
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0].Text, "");
+}
+
+}  // namespace
+}  // namespace quadrelle

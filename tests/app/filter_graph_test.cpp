@@ -1,0 +1,465 @@
+#include "app/filter_graph.h"
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/filter_component.h"
+#include "app/graph_dump.h"
+#include "support/playback_graph.h"
+#include "support/test_application.h"
+#include "support/test_movies.h"
+
+namespace quadrelle {
+namespace {
+
+using testing::ProcessEventsUntil;
+using testing::TestMovie;
+using testing::TestMovieSize;
+using testing::TPlaybackGraph;
+using testing::TTestMovie;
+
+namespace fs = std::filesystem;
+
+// GStreamer reads the dump directory once, when it starts, so it is set before any test runs.
+const fs::path& DumpDirectory() {
+  static const fs::path directory = [] {
+    const fs::path path = fs::temp_directory_path() / ("quadrelle-graph-dumps-" + std::to_string(getpid()));
+    fs::create_directories(path);
+    setenv("GST_DEBUG_DUMP_DOT_DIR", path.c_str(), 1);
+    return path;
+  }();
+  return directory;
+}
+[[maybe_unused]] const fs::path& dumpDirectoryBeforeStart = DumpDirectory();
+
+// A scratch directory of the test's own.
+class TScratchDirectory {
+ public:
+  TScratchDirectory() : path_(fs::temp_directory_path() / ("quadrelle-graph-test-" + std::to_string(getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~TScratchDirectory() { fs::remove_all(path_); }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+GstState StateOf(GstElement* pipeline) {
+  GstState state = GST_STATE_VOID_PENDING;
+  gst_element_get_state(pipeline, &state, nullptr, 5 * GST_SECOND);
+  return state;
+}
+
+std::vector<std::string> ChildNames(GstElement* pipeline) {
+  std::vector<std::string> names;
+  GST_OBJECT_LOCK(pipeline);
+  for (GList* child = GST_BIN_CHILDREN(GST_BIN(pipeline)); child; child = child->next)
+    names.emplace_back(GST_OBJECT_NAME(child->data));
+  GST_OBJECT_UNLOCK(pipeline);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::vector<std::string> kComponentElements = {"AVIDecompressor", "AviSplitter", "SampleGrabber", "VideoWindow"};
+
+bool Linked(GstElement* element, const char* padName) {
+  GstPad* pad = gst_element_get_static_pad(element, padName);
+  const bool linked = gst_pad_is_linked(pad);
+  gst_object_unref(pad);
+  return linked;
+}
+
+// A component that writes down, in order, everything the graph tells it. It stands for no
+// element, so the graph renders through its own stand-ins.
+class TRecordingComponent final : public TFilterComponent {
+ public:
+  TRecordingComponent(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  ~TRecordingComponent() { SetFilterGraph(nullptr); }
+
+  void NotifyFilter(TFilterOperation operation) override {
+    static const char* const kNames[] = {"foAdding", "foAdded", "foRemoving", "foRemoved"};
+    log_.push_back(name_ + " " + kNames[operation]);
+  }
+  GstElement* Element() const override { return nullptr; }
+  TFilterRole Role() const override { return frSplitter; }
+  void ControlEvent(TControlEvent event, int param) override {
+    static const char* const kNames[] = {"cePlay", "cePause", "ceStop", "ceFileRendering", "ceFileRendered", "ceActive"};
+    log_.push_back(name_ + " " + kNames[event] + (event == ceActive ? " " + std::to_string(param) : ""));
+  }
+  void GraphMessage(GstMessage& message) override { messages.insert(GST_MESSAGE_TYPE(&message)); }
+
+  std::set<GstMessageType> messages;
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+class FilterGraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::TestApplication(); }
+};
+
+TEST_F(FilterGraphTest, ComponentsHearEveryStepInTheirOrder) {
+  TFilterGraph graph;
+  std::vector<std::string> log;
+  TRecordingComponent first(log, "A");
+  TRecordingComponent second(log, "B");
+  first.SetFilterGraph(&graph);
+  second.SetFilterGraph(&graph);
+
+  graph.SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"A foAdding", "A foAdded", "B foAdding", "B foAdded", "A ceActive 1",
+                                           "B ceActive 1"}));
+  log.clear();
+  graph.RenderFile(PathText(TestMovie(testing::tmShortSilent)));
+  EXPECT_TRUE(graph.Play());
+  EXPECT_TRUE(graph.Stop());
+  graph.SetActive(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"A ceFileRendering", "B ceFileRendering", "A ceFileRendered",
+                                           "B ceFileRendered", "A cePlay", "B cePlay", "A ceStop", "B ceStop",
+                                           "A ceActive 0", "B ceActive 0", "A foRemoving", "A foRemoved",
+                                           "B foRemoving", "B foRemoved"}));
+}
+
+TEST_F(FilterGraphTest, AnInactiveGraphDoesNothingAndSaysSo) {
+  TFilterGraph graph;
+  std::vector<std::string> log;
+  TRecordingComponent component(log, "A");
+  component.SetFilterGraph(&graph);
+
+  EXPECT_FALSE(graph.Stop());
+  EXPECT_FALSE(graph.Play());
+  graph.ClearGraph();
+  graph.RenderFile(PathText(TestMovie(testing::tmShortSilent)));
+  int width = -1;
+  int height = -1;
+  EXPECT_FALSE(graph.GetVideoSize(width, height));
+  EXPECT_EQ(width, -1);
+  EXPECT_FALSE(graph.MediaSeeking().has_value());
+  EXPECT_EQ(graph.Pipeline(), nullptr);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FilterGraphTest, ActivationBuildsAStoppedGraphOfTheComponentsUnconnected) {
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  GstElement* pipeline = playback.FilterGraph.Pipeline();
+  ASSERT_NE(pipeline, nullptr);
+  EXPECT_EQ(ChildNames(pipeline), kComponentElements);
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_READY);
+  EXPECT_FALSE(Linked(playback.AviSplitter.Element(), "sink"));
+  EXPECT_FALSE(Linked(playback.SampleGrabber.Element(), "src"));
+  // No display on the offscreen platform: the pictures are discarded.
+  EXPECT_EQ(playback.VideoWindow.RendererName(), "fakesink");
+  int width = 0;
+  int height = 0;
+  EXPECT_FALSE(playback.FilterGraph.GetVideoSize(width, height));
+}
+
+class RenderedMovieTest : public FilterGraphTest, public ::testing::WithParamInterface<TTestMovie> {};
+
+TEST_P(RenderedMovieTest, IsPrerolledAndReportsItsVideoSize) {
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(GetParam())));
+  EXPECT_EQ(StateOf(playback.FilterGraph.Pipeline()), GST_STATE_PAUSED);
+
+  const testing::TMovieSize expected = TestMovieSize(GetParam());
+  int width = 0;
+  int height = 0;
+  EXPECT_EQ(playback.FilterGraph.GetVideoSize(width, height), expected.Width > 0);
+  EXPECT_EQ(width, expected.Width);
+  EXPECT_EQ(height, expected.Height);
+  std::int64_t duration = 0;
+  ASSERT_TRUE(playback.FilterGraph.MediaSeeking()->GetDuration(duration));
+  EXPECT_GT(duration, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, RenderedMovieTest,
+                         ::testing::Values(testing::tmMjpegWithSound, testing::tmRawSilent, testing::tmMpeg4Silent,
+                                           testing::tmShortSilent, testing::tmSoundOnly));
+
+TEST_F(FilterGraphTest, AMovieWithoutVideoPlaysItsSound) {
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmSoundOnly)));
+  ASSERT_TRUE(playback.FilterGraph.Play());
+  std::int64_t position = 0;
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    return playback.FilterGraph.MediaSeeking()->GetCurrentPosition(position) && position > 200'000'000;
+  }));
+}
+
+TEST_F(FilterGraphTest, TheGraphWorksWithoutPreloadedComponents) {
+  TFilterGraph graph;
+  graph.SetActive(true);
+  graph.RenderFile(PathText(TestMovie(testing::tmMjpegWithSound)));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(graph.GetVideoSize(width, height));
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 120);
+}
+
+TEST_F(FilterGraphTest, RenderingAgainReplacesTheMovie) {
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmRawSilent)));
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmMpeg4Silent)));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(playback.FilterGraph.GetVideoSize(width, height));
+  EXPECT_EQ(width, 96);
+  EXPECT_EQ(height, 64);
+}
+
+TEST_F(FilterGraphTest, ClearGraphLeavesOnlyTheComponentsUnconnected) {
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmMjpegWithSound)));
+  playback.FilterGraph.Play();
+  playback.FilterGraph.ClearGraph();
+
+  GstElement* pipeline = playback.FilterGraph.Pipeline();
+  EXPECT_EQ(ChildNames(pipeline), kComponentElements);
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_READY);
+  EXPECT_FALSE(Linked(playback.AviSplitter.Element(), "sink"));
+  EXPECT_FALSE(Linked(playback.SampleGrabber.Element(), "sink"));
+  EXPECT_FALSE(Linked(playback.SampleGrabber.Element(), "src"));
+
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmRawSilent)));
+  int width = 0;
+  int height = 0;
+  EXPECT_TRUE(playback.FilterGraph.GetVideoSize(width, height));
+}
+
+struct TBrokenFile {
+  const char* Name;
+  // Writes the file into the directory; returns its path.
+  fs::path (*Make)(const fs::path& directory);
+  std::uint32_t Code;
+};
+
+fs::path MissingFile(const fs::path& directory) { return directory / "missing.avi"; }
+
+fs::path EmptyFile(const fs::path& directory) {
+  std::ofstream(directory / "empty.avi");
+  return directory / "empty.avi";
+}
+
+fs::path TextFile(const fs::path& directory) {
+  std::ofstream(directory / "text.avi") << "This is a letter, not a movie.\n";
+  return directory / "text.avi";
+}
+
+fs::path TruncatedMovie(const fs::path& directory) {
+  std::ifstream movie(TestMovie(testing::tmMjpegWithSound), std::ios::binary);
+  std::string head(300, '\0');
+  movie.read(head.data(), static_cast<std::streamsize>(head.size()));
+  std::ofstream(directory / "truncated.avi", std::ios::binary) << head;
+  return directory / "truncated.avi";
+}
+
+class FailingRenderTest : public FilterGraphTest, public ::testing::WithParamInterface<TBrokenFile> {};
+
+TEST_P(FailingRenderTest, RaisesWithTheCodeAndLeavesTheGraphActiveEmptyAndStopped) {
+  TScratchDirectory scratch;
+  const fs::path file = GetParam().Make(scratch.Path());
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+
+  try {
+    playback.FilterGraph.RenderFile(PathText(file));
+    FAIL() << "rendering " << file << " did not fail";
+  } catch (const EDirectShowException& error) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, " ($%X).", GetParam().Code);
+    const std::string message = error.what();
+    EXPECT_EQ(error.Code(), GetParam().Code) << message;
+    EXPECT_GT(message.size(), std::strlen(suffix)) << "GStreamer's own text comes first";
+    EXPECT_TRUE(message.ends_with(suffix)) << message;
+  }
+  GstElement* pipeline = playback.FilterGraph.Pipeline();
+  ASSERT_TRUE(playback.FilterGraph.Active());
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_READY);
+  EXPECT_EQ(ChildNames(pipeline), kComponentElements);
+
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmRawSilent)));
+  int width = 0;
+  int height = 0;
+  EXPECT_TRUE(playback.FilterGraph.GetVideoSize(width, height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FailingRenderTest,
+                         ::testing::Values(TBrokenFile{"Missing", MissingFile, 0x80040303},
+                                           TBrokenFile{"Empty", EmptyFile, 0x80040409},
+                                           TBrokenFile{"Text", TextFile, 0x80040405},
+                                           TBrokenFile{"Truncated", TruncatedMovie, 0x80040409}),
+                         [](const auto& test) { return std::string(test.param.Name); });
+
+class FileNameTest : public FilterGraphTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FileNameTest, OpensTheFileItNames) {
+  TScratchDirectory scratch;
+  const fs::path file = scratch.Path() / fs::path(reinterpret_cast<const char8_t*>(GetParam()));
+  fs::create_directories(file.parent_path());
+  fs::copy_file(TestMovie(testing::tmRawSilent), file);
+  // A decoy that a name cut at a space, quote or separator would find instead.
+  fs::copy_file(TestMovie(testing::tmMpeg4Silent), scratch.Path() / "decoy.avi");
+
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(QString::fromUtf8(file.string()));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(playback.FilterGraph.GetVideoSize(width, height));
+  EXPECT_EQ(width, 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
+                         ::testing::Values("with spaces.avi", "it's \"quoted\".avi", "\xC3\xBC" "ber m\xC3\xA4rchen.avi",
+                                           "-leading dash.avi", "-dir with space/-x.avi",
+                                           "decoy.avi ! filesrc location=decoy.avi.avi", "semi;colon & $HOME`.avi"));
+
+TEST_F(FilterGraphTest, DumpsTheGraphWhenAskedToByTheEnvironment) {
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  GstElement* pipeline = playback.FilterGraph.Pipeline();
+  const fs::path dump = DumpDirectory() / (GraphDumpName(pipeline, getpid()) + ".dot");
+  ASSERT_TRUE(fs::exists(dump)) << dump;
+
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmShortSilent)));
+  std::ifstream stream(dump);
+  const std::string contents{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  EXPECT_NE(contents.find("GstFileSrc"), std::string::npos) << "the dump after rendering shows the file source";
+  fs::remove(dump);
+}
+
+TEST(GraphDumpNameTest, IsTheAddressAndProcessIdInUpperCaseHexadecimal) {
+  EXPECT_EQ(GraphDumpName(reinterpret_cast<const void*>(0xABCDEF), 0x1F2A), "FilterGraph 0000000000ABCDEF pid 1F2A");
+}
+
+void PostDecodeError(GstElement* pipeline) {
+  GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "The picture is broken.");
+  gst_element_post_message(pipeline, gst_message_new_error(GST_OBJECT(pipeline), error, nullptr));
+  g_error_free(error);
+}
+
+struct TErrorCatcher {
+  void Catch(TFilterGraph*, const EDirectShowException& error) { messages.push_back(error.what()); }
+  std::vector<std::string> messages;
+};
+
+TEST_F(FilterGraphTest, AnErrorDuringPlaybackReachesTheHookOnTheWindowThread) {
+  TPlaybackGraph playback;
+  TErrorCatcher catcher;
+  playback.FilterGraph.OnGraphError = TFilterGraph::TGraphErrorEvent::Bind<&TErrorCatcher::Catch>(&catcher);
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmMjpegWithSound)));
+  playback.FilterGraph.Play();
+  PostDecodeError(playback.FilterGraph.Pipeline());
+  EXPECT_TRUE(catcher.messages.empty()) << "nothing is handled off the window thread's event loop";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !catcher.messages.empty(); }));
+  EXPECT_EQ(catcher.messages, std::vector<std::string>{"The picture is broken. ($80040407)."});
+}
+
+TEST_F(FilterGraphTest, AnErrorDuringPlaybackWithoutAHookIsShownByTheApplication) {
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmMjpegWithSound)));
+  playback.FilterGraph.Play();
+  const std::size_t shownBefore = testing::ShownErrors().size();
+  PostDecodeError(playback.FilterGraph.Pipeline());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return testing::ShownErrors().size() > shownBefore; }));
+  EXPECT_EQ(testing::ShownErrors().back().Text, QStringLiteral("The picture is broken. ($80040407)."));
+  EXPECT_TRUE(playback.FilterGraph.Active());
+}
+
+TEST_F(FilterGraphTest, TheEndOfTheMovieChangesNothingAndGraphMessagesReachTheComponents) {
+  TPlaybackGraph playback;
+  std::vector<std::string> log;
+  TRecordingComponent listener(log, "listener");
+  listener.SetFilterGraph(&playback.FilterGraph);
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmShortSilent)));
+  const std::size_t shownBefore = testing::ShownErrors().size();
+  playback.FilterGraph.Play();
+
+  ASSERT_TRUE(ProcessEventsUntil([&] { return listener.messages.contains(GST_MESSAGE_EOS); }));
+  EXPECT_TRUE(listener.messages.contains(GST_MESSAGE_NEW_CLOCK));
+  EXPECT_EQ(testing::ShownErrors().size(), shownBefore);
+  EXPECT_EQ(StateOf(playback.FilterGraph.Pipeline()), GST_STATE_PLAYING);
+}
+
+// Takes an element out of GStreamer's registry for the test's duration, as if its package
+// were not installed.
+class THiddenElement {
+ public:
+  explicit THiddenElement(const char* factory) : feature_(gst_registry_lookup_feature(gst_registry_get(), factory)) {
+    gst_registry_remove_feature(gst_registry_get(), feature_);
+  }
+  ~THiddenElement() {
+    gst_registry_add_feature(gst_registry_get(), feature_);
+    gst_object_unref(feature_);
+  }
+  THiddenElement(const THiddenElement&) = delete;
+  THiddenElement& operator=(const THiddenElement&) = delete;
+
+ private:
+  GstPluginFeature* feature_;
+};
+
+TEST_F(FilterGraphTest, AMissingElementEndsActivationNamingItAndItsPackage) {
+  TPlaybackGraph playback;
+  {
+    THiddenElement hidden("avidemux");
+    try {
+      playback.FilterGraph.SetActive(true);
+      FAIL() << "activation without avidemux succeeded";
+    } catch (const EDirectShowException& error) {
+      EXPECT_STREQ(error.what(),
+                   "The GStreamer element \"avidemux\" is not available on this system; install the Debian package "
+                   "gstreamer1.0-plugins-good. ($8004010C).");
+    }
+    EXPECT_FALSE(playback.FilterGraph.Active());
+  }
+  playback.FilterGraph.SetActive(true);
+  EXPECT_TRUE(playback.FilterGraph.Active());
+}
+
+TEST_F(FilterGraphTest, AMissingFrameTapEndsActivationWithItsOwnMessage) {
+  TPlaybackGraph playback;
+  {
+    THiddenElement hidden("identity");
+    try {
+      playback.FilterGraph.SetActive(true);
+      FAIL() << "activation without the frame tap succeeded";
+    } catch (const Exception& error) {
+      const std::string message = error.what();
+      EXPECT_TRUE(message.starts_with("The SampleGrabber Filter is not available on this system. (sample_grabber.cpp, line "))
+          << message;
+      EXPECT_TRUE(message.ends_with(")")) << message;
+    }
+    EXPECT_FALSE(playback.FilterGraph.Active());
+    EXPECT_EQ(playback.AviSplitter.Element(), nullptr) << "the filters added before are released";
+  }
+  playback.FilterGraph.SetActive(true);
+  EXPECT_NE(playback.SampleGrabber.Element(), nullptr);
+}
+
+}  // namespace
+}  // namespace quadrelle

@@ -1,0 +1,291 @@
+#include "app/main_form.h"
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFrame>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app/ds_track_bar.h"
+#include "app/video_window.h"
+#include "frame/bitmap_lock.h"
+#include "frame/paint_box32.h"
+#include "support/test_application.h"
+#include "support/test_movies.h"
+
+namespace quadrelle {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessEventsUntil;
+using testing::ShownErrors;
+using testing::TestMovie;
+
+QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+QSize SizeOf(const QWidget* widget) { return widget->size(); }
+
+GstState StateOf(GstElement* pipeline) {
+  GstState state = GST_STATE_VOID_PENDING;
+  gst_element_get_state(pipeline, &state, nullptr, 5 * GST_SECOND);
+  return state;
+}
+
+// Reads one pixel of a bitmap that another thread may be writing.
+TColor32 LockedPixel(TBitmap32& bitmap, int x, int y) {
+  TBitmapLock lock(bitmap);
+  std::lock_guard guard(lock);
+  return bitmap.GetPixel(x, y);
+}
+
+// Compares red, green and blue; the fourth byte of a delivered frame means nothing.
+bool Near(TColor32 actual, TColor32 expected, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int a = static_cast<int>(actual >> shift & 0xFF);
+    const int e = static_cast<int>(expected >> shift & 0xFF);
+    if (std::abs(a - e) > tolerance) return false;
+  }
+  return true;
+}
+
+// A window shown on the offscreen platform, whose file dialog answers from a script.
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::TestApplication();
+    ShownErrors().clear();
+    form_ = std::make_unique<TMainForm>();
+    form_->SetFileChoice([this]() -> std::optional<QString> {
+      ++fileChoices_;
+      return nextFile_;
+    });
+    form_->show();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return SizeOf(form_.get()) == QSize(757, 624) && AllStagesPainted(); }));
+  }
+
+  bool AllStagesPainted() const {
+    return form_->Stage1->BufferValid() && form_->Stage2->BufferValid() && form_->Stage3->BufferValid();
+  }
+
+  // The open command as the user gives it: a click on the button, then the event loop.
+  void Open(std::optional<QString> file) {
+    nextFile_ = std::move(file);
+    const int choicesBefore = fileChoices_;
+    form_->Button1->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fileChoices_ > choicesBefore; }));
+  }
+
+  void ResizeClient(int width, int height) {
+    form_->resize(width, height);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return SizeOf(form_.get()) == QSize(width, height); }));
+  }
+
+  std::unique_ptr<TMainForm> form_;
+  std::optional<QString> nextFile_;
+  int fileChoices_ = 0;
+};
+
+TEST_F(MainFormTest, StartsIdleWithTheDesignedLayout) {
+  EXPECT_EQ(form_->windowTitle(), "Quadrelle Demo");
+  EXPECT_EQ(form_->Button1->text(), "&Open");
+  EXPECT_EQ(form_->Button1->geometry(), QRect(4, 4, 75, 25));
+  EXPECT_EQ(form_->Panel1->geometry(), QRect(0, 0, 757, 34));
+  EXPECT_EQ(form_->TrackBar->geometry(), QRect(85, 2, 664, 29));
+  EXPECT_EQ(form_->Panel2->geometry(), QRect(0, 34, 757, 312));
+  EXPECT_EQ(form_->Panel3->geometry(), QRect(0, 0, 378, 312));
+  EXPECT_EQ(form_->VideoWindow->geometry(), QRect(0, 0, 378, 156));
+  EXPECT_EQ(form_->Stage3->geometry(), QRect(0, 156, 378, 156));
+  EXPECT_EQ(form_->Stage2->geometry(), QRect(378, 0, 379, 312));
+  EXPECT_EQ(form_->Stage1->geometry(), QRect(0, 346, 757, 278));
+
+  EXPECT_TRUE(form_->FilterGraph.Active());
+  ASSERT_NE(form_->FrameBitmap, nullptr);
+  EXPECT_EQ(form_->FrameBitmap->Width(), 0);
+  EXPECT_EQ(form_->FrameBitmap->Height(), 0);
+  EXPECT_EQ(form_->FrameBitmap->StretchFilter(), sfDraft);
+}
+
+struct ResizeCase {
+  QSize client;
+  QSize stage3, stage2, stage1;
+  int trackBarWidth;
+};
+
+class MainFormResizeTest : public MainFormTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(MainFormResizeTest, ThePanelsKeepTheirProportions) {
+  const ResizeCase c = GetParam();
+  ResizeClient(c.client.width(), c.client.height());
+  EXPECT_EQ(SizeOf(form_->Stage3), c.stage3);
+  EXPECT_EQ(SizeOf(form_->Stage2), c.stage2);
+  EXPECT_EQ(SizeOf(form_->Stage1), c.stage1);
+  EXPECT_EQ(form_->TrackBar->width(), c.trackBarWidth);
+  // The stages tile the client area below the tool strip without gaps or overlaps.
+  EXPECT_EQ(form_->Stage3->mapTo(form_.get(), QPoint(0, 0)), QPoint(0, 34 + form_->VideoWindow->height()));
+  EXPECT_EQ(form_->Stage2->mapTo(form_.get(), QPoint(0, 0)), QPoint(form_->Panel3->width(), 34));
+  EXPECT_EQ(form_->Stage1->mapTo(form_.get(), QPoint(0, 0)), QPoint(0, 34 + form_->Panel2->height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MainFormResizeTest,
+    ::testing::Values(
+        ResizeCase{{757, 624}, {378, 156}, {379, 312}, {757, 278}, 664},
+        // An odd width gives the extra column to Stage2, an odd band height the extra row to Stage3.
+        ResizeCase{{759, 626}, {379, 157}, {380, 313}, {759, 279}, 666},
+        ResizeCase{{640, 480}, {320, 120}, {320, 240}, {640, 206}, 547},
+        ResizeCase{{1001, 701}, {500, 175}, {501, 350}, {1001, 317}, 908},
+        // Too small for the tool strip: what does not fit gets nothing.
+        ResizeCase{{90, 50}, {45, 13}, {45, 25}, {90, 0}, 0}));
+
+TEST_F(MainFormTest, EachStagePaintsTheFrameIntoItsFittedRectangleWithBlackBars) {
+  constexpr TColor32 kTop = 0xFF2040E0;
+  constexpr TColor32 kBottom = 0xFFE04020;
+  {
+    TBitmapLock lock(*form_->FrameBitmap);
+    std::lock_guard guard(lock);
+    form_->FrameBitmap->SetSize(64, 48);
+    form_->FrameBitmap->FillRect(0, 0, 64, 24, kTop);
+    form_->FrameBitmap->FillRect(0, 24, 64, 48, kBottom);
+  }
+  // Delivered as the streaming thread would: an empty delivery still asks every stage to repaint.
+  std::thread delivery([&] { form_->SampleGrabberBuffer(&form_->SampleGrabber, 0.0, nullptr, 0, {}); });
+  delivery.join();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return AllStagesPainted(); }));
+
+  struct StageCase {
+    TPaintBox32* stage;
+    QRect fitted;
+  };
+  // A 4:3 frame in the three stages of the 757 x 624 design.
+  const StageCase stages[] = {{form_->Stage3, QRect(QPoint(85, 0), QPoint(292, 155))},
+                              {form_->Stage2, QRect(QPoint(0, 14), QPoint(378, 297))},
+                              {form_->Stage1, QRect(QPoint(193, 0), QPoint(562, 277))}};
+  for (const StageCase& s : stages) {
+    SCOPED_TRACE(s.stage->objectName().toStdString());
+    TBitmap32& buffer = s.stage->Buffer();
+    ASSERT_GE(buffer.Width(), s.stage->width());
+    ASSERT_GE(buffer.Height(), s.stage->height());
+    for (int y = 0; y < buffer.Height(); ++y)
+      for (int x = 0; x < buffer.Width(); ++x) {
+        const TColor32 pixel = buffer.GetPixel(x, y);
+        if (!s.fitted.contains(x, y)) {
+          ASSERT_EQ(pixel, 0u) << "bar at " << x << ", " << y;
+          continue;
+        }
+        // Enlarging blends the two halves over about one source row's height around the edge;
+        // every other row is one of the two colours exactly.
+        const int middle = s.fitted.top() + s.fitted.height() / 2;
+        const int blended = s.fitted.height() / 48 + 2;
+        if (y < middle - blended) {
+          ASSERT_EQ(pixel, kTop) << "at " << x << ", " << y;
+        } else if (y > middle + blended) {
+          ASSERT_EQ(pixel, kBottom) << "at " << x << ", " << y;
+        }
+      }
+  }
+}
+
+TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
+  Open(PathText(TestMovie(testing::tmRawSilent)));
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  EXPECT_EQ(form_->windowTitle(), "64 x 48");
+  EXPECT_EQ(form_->FrameBitmap->Width(), 64);
+  EXPECT_EQ(form_->FrameBitmap->Height(), 48);
+  EXPECT_EQ(StateOf(form_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
+
+  // The colour bars, the right way up: white at the top left, blue at the top right.
+  constexpr TColor32 kWhite = 0xFFFFFF;
+  constexpr TColor32 kBlue = 0x0000FF;
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 8); }));
+  EXPECT_TRUE(Near(LockedPixel(*form_->FrameBitmap, 62, 1), kBlue, 8));
+
+  // Points just inside the corners of each stage's fitted rectangle and just outside its sides.
+  struct StageCase {
+    TPaintBox32* stage;
+    QPoint white, blue, bar1, bar2;
+  };
+  const StageCase stages[] = {{form_->Stage1, {200, 5}, {555, 5}, {192, 5}, {563, 5}},
+                              {form_->Stage2, {3, 20}, {375, 20}, {5, 13}, {5, 298}},
+                              {form_->Stage3, {88, 3}, {289, 3}, {84, 3}, {293, 3}}};
+  for (const StageCase& s : stages) {
+    SCOPED_TRACE(s.stage->objectName().toStdString());
+    const TBitmap32& buffer = s.stage->Buffer();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      return s.stage->BufferValid() && Near(buffer.GetPixel(s.white.x(), s.white.y()), kWhite, 8);
+    }));
+    EXPECT_TRUE(Near(buffer.GetPixel(s.blue.x(), s.blue.y()), kBlue, 8));
+    EXPECT_EQ(buffer.GetPixel(s.bar1.x(), s.bar1.y()), 0u);
+    EXPECT_EQ(buffer.GetPixel(s.bar2.x(), s.bar2.y()), 0u);
+  }
+
+  // A second movie of another size replaces the first.
+  Open(PathText(TestMovie(testing::tmMpeg4Silent)));
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  EXPECT_EQ(form_->windowTitle(), "96 x 64");
+  EXPECT_EQ(form_->FrameBitmap->Width(), 96);
+  EXPECT_EQ(form_->FrameBitmap->Height(), 64);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 24); }));
+}
+
+TEST_F(MainFormTest, CancellingTheDialogChangesNothing) {
+  Open(PathText(TestMovie(testing::tmRawSilent)));
+  GstElement* pipeline = form_->FilterGraph.Pipeline();
+  ASSERT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
+
+  Open(std::nullopt);
+  EXPECT_EQ(form_->windowTitle(), "64 x 48");
+  EXPECT_EQ(form_->FrameBitmap->Width(), 64);
+  EXPECT_EQ(form_->FilterGraph.Pipeline(), pipeline);
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
+  EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(MainFormTest, AFileThatCannotBeRenderedShowsOneMessageAndLeavesTheWindowUsable) {
+  const fs::path notAMovie = fs::temp_directory_path() / ("quadrelle-not-a-movie-" + std::to_string(getpid()) + ".avi");
+  std::ofstream(notAMovie) << "This is a letter, not a movie.\n";
+
+  Open(PathText(notAMovie));
+  ProcessEventsUntil([] { return false; }, 200);
+  fs::remove(notAMovie);
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0].Title, "app_tests");
+  EXPECT_TRUE(ShownErrors()[0].Text.endsWith(").")) << ShownErrors()[0].Text.toStdString();
+  EXPECT_TRUE(ShownErrors()[0].Text.contains(" ($")) << ShownErrors()[0].Text.toStdString();
+  EXPECT_EQ(form_->windowTitle(), "Quadrelle Demo");
+  EXPECT_EQ(form_->FrameBitmap->Width(), 0);
+  EXPECT_TRUE(form_->FilterGraph.Active());
+
+  Open(PathText(TestMovie(testing::tmRawSilent)));
+  EXPECT_EQ(form_->windowTitle(), "64 x 48");
+  EXPECT_EQ(ShownErrors().size(), 1u);
+}
+
+TEST_F(MainFormTest, ClosingWhileAMoviePlaysStopsAndReleasesTheGraphBeforeTheWindowGoes) {
+  Open(PathText(TestMovie(testing::tmMpeg4Silent)));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
+
+  EXPECT_TRUE(form_->close());
+  EXPECT_FALSE(form_->FilterGraph.Active());
+  EXPECT_TRUE(ShownErrors().empty());
+  form_.reset();
+  ProcessEventsUntil([] { return false; }, 100);
+}
+
+TEST_F(MainFormTest, DestroyingAPlayingWindowStopsTheGraphFirst) {
+  Open(PathText(TestMovie(testing::tmRawSilent)));
+  ASSERT_TRUE(form_->FilterGraph.Active());
+  // Deliveries keep arriving until the destructor has stopped the graph; none may reach the
+  // released bitmap or stages (the sanitizer builds would report it).
+  form_.reset();
+  ProcessEventsUntil([] { return false; }, 100);
+  EXPECT_TRUE(ShownErrors().empty());
+}
+
+}  // namespace
+}  // namespace quadrelle

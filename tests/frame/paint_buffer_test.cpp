@@ -1,0 +1,130 @@
+#include "frame/paint_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "frame/frame_capture.h"
+#include "frame/stage_fit.h"
+#include "quadrelle/bitmap32.h"
+#include "quadrelle/engine.h"
+#include "quadrelle/exceptions.h"
+#include "quadrelle/resamplers.h"
+#include "support/pixel_testing.h"
+
+namespace quadrelle {
+namespace {
+
+using testing::CopyPixels;
+using testing::FillPixels;
+using testing::SamePixels;
+
+// Sees whether the frame bitmap is locked while it draws, and can fail.
+class TLockWatchingResampler : public TCustomResampler {
+ public:
+  TLockWatchingResampler(const TBitmap32& frame, bool fail) : frame_(frame), fail_(fail) {}
+  const char* ClassName() const override { return "TLockWatchingResampler"; }
+  float GetWidth() const override { return 1.0f; }
+  void Resample(TBitmap32&, const TRect&, const TRect&, const TBitmap32&, const TRect&, TDrawMode,
+                const TPixelCombineEvent&) override {
+    LockCountWhileDrawing = frame_.LockCount();
+    if (fail_) throw Exception("draw failed");
+  }
+
+  std::int32_t LockCountWhileDrawing = -1;
+
+ private:
+  const TBitmap32& frame_;
+  bool fail_;
+};
+
+class PaintBufferTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { StartupEngine(); }
+
+  void SetUp() override {
+    std::mt19937 random(17);
+    frame.SetSize(64, 48);
+    frame.SetStretchFilter(sfDraft);
+    FillPixels(frame, random);
+    // A back buffer larger than its stage, as the stage control keeps it.
+    backBuffer.SetSize(429, 300);
+    FillPixels(backBuffer, random);
+    CopyPixels(backBuffer, before);
+  }
+
+  TBitmap32 frame, backBuffer, before;
+};
+
+TEST_F(PaintBufferTest, ClearsTheWholeBufferAndDrawsTheFrameIntoTheFittedRectangle) {
+  PaintStageBuffer(&frame, backBuffer, 389, 279);
+  const TRect fitted = FitFrameToStage(64, 48, 389, 279);
+  ASSERT_EQ(fitted, (TRect{8, 0, 380, 279}));
+  TBitmap32 expected;
+  expected.SetSize(429, 300);
+  expected.Clear(0);
+  frame.DrawTo(&expected, fitted);
+  EXPECT_TRUE(SamePixels(expected, backBuffer));
+  EXPECT_EQ(backBuffer.GetPixel(7, 100), 0u);
+  EXPECT_EQ(backBuffer.GetPixel(428, 299), 0u);
+  EXPECT_EQ(frame.LockCount(), 0);
+}
+
+TEST_F(PaintBufferTest, NothingToDrawLeavesTheBufferAsItWas) {
+  PaintStageBuffer(nullptr, backBuffer, 389, 279);
+  PaintStageBuffer(&frame, backBuffer, 0, 279);
+  PaintStageBuffer(&frame, backBuffer, 389, 0);
+  frame.SetSize(0, 48);
+  PaintStageBuffer(&frame, backBuffer, 389, 279);
+  EXPECT_TRUE(SamePixels(before, backBuffer));
+  EXPECT_EQ(frame.LockCount(), 0);
+}
+
+TEST_F(PaintBufferTest, FrameIsLockedWhileItDrawsAndReleasedOnEveryWayOut) {
+  auto watching = std::make_unique<TLockWatchingResampler>(frame, false);
+  TLockWatchingResampler& watcher = *watching;
+  frame.SetResampler(std::move(watching));
+  PaintStageBuffer(&frame, backBuffer, 100, 100);
+  EXPECT_EQ(watcher.LockCountWhileDrawing, 1);
+  EXPECT_EQ(frame.LockCount(), 0);
+
+  auto failing = std::make_unique<TLockWatchingResampler>(frame, true);
+  frame.SetResampler(std::move(failing));
+  EXPECT_THROW(PaintStageBuffer(&frame, backBuffer, 100, 100), Exception);
+  EXPECT_EQ(frame.LockCount(), 0);
+  // The buffer was cleared before the draw failed.
+  EXPECT_EQ(backBuffer.GetPixel(0, 0), 0u);
+}
+
+// Frames captured on another thread while the stage paints: every paint shows one whole frame,
+// never rows of two.
+TEST_F(PaintBufferTest, PaintShowsWholeFramesWhileCaptureRunsOnAnotherThread) {
+  frame.SetSize(32, 24);
+  std::atomic<bool> painting{true};
+  std::thread capture([&] {
+    std::vector<TColor32> delivered(32 * 24);
+    for (TColor32 color = 0xFF000000u; painting.load(); color = color == 0xFF000000u ? 0xFFFFFFFFu : 0xFF000000u) {
+      std::fill(delivered.begin(), delivered.end(), color);
+      CopyFrame(frame, delivered.data(), static_cast<std::int64_t>(delivered.size() * 4), {});
+    }
+  });
+  // 32 x 24 onto 16 x 12 averages blocks of 4 pixels, which keep a uniform colour exactly.
+  for (int paint = 0; paint < 300; ++paint) {
+    PaintStageBuffer(&frame, backBuffer, 16, 12);
+    std::set<TColor32> shown;
+    for (std::int32_t y = 0; y < 12; ++y)
+      for (std::int32_t x = 0; x < 16; ++x) shown.insert(backBuffer.GetPixel(x, y));
+    ASSERT_EQ(shown.size(), 1u) << "paint " << paint;
+  }
+  painting = false;
+  capture.join();
+}
+
+}  // namespace
+}  // namespace quadrelle

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/filter.h"
+#include "app/filter_graph.h"
+#include "app/sample_grabber.h"
+#include "app/video_window.h"
+
+namespace quadrelle::testing {
+
+// The playback graph as the main window wires it, without the window: the two preloaded
+// filters, the frame tap and the video window attached in the window's order. The graph is
+// stopped and released before any component goes.
+struct TPlaybackGraph {
+  TPlaybackGraph() {
+    AviSplitter.SetBaseFilter(bfAviSplitter);
+    AVIDecompressor.SetBaseFilter(bfAviDecompressor);
+    AviSplitter.SetFilterGraph(&FilterGraph);
+    AVIDecompressor.SetFilterGraph(&FilterGraph);
+    SampleGrabber.SetFilterGraph(&FilterGraph);
+    VideoWindow.SetFilterGraph(&FilterGraph);
+  }
+  ~TPlaybackGraph() {
+    FilterGraph.Stop();
+    FilterGraph.SetActive(false);
+  }
+
+  TFilterGraph FilterGraph;
+  TVideoWindow VideoWindow;
+  TSampleGrabber SampleGrabber;
+  TFilter AVIDecompressor{"AVIDecompressor"};
+  TFilter AviSplitter{"AviSplitter"};
+};
+
+}  // namespace quadrelle::testing

@@ -1,0 +1,66 @@
+#include "support/test_application.h"
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <memory>
+
+#include "app/application.h"
+#include "quadrelle/engine.h"
+
+namespace quadrelle::testing {
+
+namespace {
+
+// Built before the first test and torn down after the last, while Qt and GStreamer are still
+// whole; a function-local static would be destroyed too late, after Qt's own globals.
+class TApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    StartupEngine();
+    gst_init(nullptr, nullptr);
+    application_ = std::make_unique<TApplication>(argc_, argv_);
+    // Tests close windows without running the main loop; that must not end the application.
+    application_->setQuitOnLastWindowClosed(false);
+    application_->SetErrorBox([](const QString& title, const QString& text) {
+      shownErrors_.push_back({title, text});
+    });
+  }
+  void TearDown() override {
+    application_.reset();
+    ShutdownEngine();
+  }
+
+  static TApplication& Application() { return *application_; }
+  static std::vector<TShownError>& Errors() { return shownErrors_; }
+
+ private:
+  static inline std::unique_ptr<TApplication> application_;
+  static inline std::vector<TShownError> shownErrors_;
+  static inline char programName_[] = "app_tests";
+  static inline char* argv_[] = {programName_, nullptr};
+  static inline int argc_ = 1;
+};
+
+[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
+
+}  // namespace
+
+TApplication& TestApplication() { return TApplicationEnvironment::Application(); }
+
+std::vector<TShownError>& ShownErrors() { return TApplicationEnvironment::Errors(); }
+
+bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
+  QDeadlineTimer deadline(timeoutMilliseconds);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+}  // namespace quadrelle::testing
