@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cstdlib>
 #include <string>
 
 namespace quadrelle {
@@ -38,6 +39,17 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   } catch (...) {
     ShowException(std::current_exception());
     return false;
+  }
+}
+
+int TApplication::Run(const std::function<void()>& program) const {
+  try {
+    program();
+    return EXIT_SUCCESS;
+  } catch (...) {
+    // A program that could not start is not a success, whatever the user saw.
+    ShowException(std::current_exception());
+    return EXIT_FAILURE;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace quadrelle {
 
@@ -22,6 +23,10 @@ class TApplication : public QApplication {
   TApplication(int& argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // Runs the program: its start-up, its message loop and its shut-down. An error that escapes
+  // them is shown like any other and ends the program with a failure status.
+  int Run(const std::function<void()>& program) const;
 
   // Shows an error the way every escaped error is shown. Anything that is not a
   // std::exception is shown with an empty message.

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "app/bus_observer.h"
 #include "app/element_factory.h"
@@ -48,10 +50,8 @@ void UnlinkSourcePads(GstElement* element) {
 
 EDirectShowException ExceptionFromErrorMessage(GstMessage& message) {
   GError* error = nullptr;
-  gchar* debug = nullptr;
-  gst_message_parse_error(&message, &error, &debug);
-  TGErrorOwner errorOwner(error);
-  TGStringOwner debugOwner(debug);
+  gst_message_parse_error(&message, &error, nullptr);
+  const TGErrorOwner errorOwner(error);
   return EDirectShowException(*error);
 }
 
@@ -133,7 +133,7 @@ void TFilterGraph::AddFilter(TFilterComponent& filter) {
 void TFilterGraph::RemoveFilter(TFilterComponent& filter) {
   filter.NotifyFilter(foRemoving);
   GstElement* element = filter.Element();
-  if (element && gst_object_has_as_parent(GST_OBJECT(element), GST_OBJECT(pipeline_.Get()))) {
+  if (element && InPipeline(element)) {
     gst_element_set_state(element, GST_STATE_NULL);
     gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element);
   }
@@ -193,8 +193,8 @@ void TFilterGraph::ReplayPrerolledPicture() {
 
 void TFilterGraph::RenderFile(const QString& fileName) {
   if (!Active()) return;
+  if (session_) ClearGraph();
   SendControlEvent(ceFileRendering, 0);
-  if (session_) Unrender();
   // The name goes to the file source as a property, byte for byte as the file system spells
   // it; it is never parsed, so no character in it has a meaning of its own.
   const QByteArray location = QFile::encodeName(fileName);
@@ -203,6 +203,7 @@ void TFilterGraph::RenderFile(const QString& fileName) {
         pipeline_.Get(), location.constData(),
         TRenderElements{ElementOfRole(frSplitter), ElementOfRole(frVideoDecoder), ElementOfRole(frFrameTap),
                         ElementOfRole(frVideoRenderer)});
+    playbackFailed_ = false;
     WaitForPreroll(gst_element_set_state(pipeline_.Get(), GST_STATE_PAUSED));
   } catch (const EDirectShowException&) {
     DumpGraph(pipeline_.Get());
@@ -218,15 +219,30 @@ void TFilterGraph::Unrender() {
   // READY first: the streaming threads stop before the session's callbacks go away.
   gst_element_set_state(pipeline_.Get(), GST_STATE_READY);
   session_.reset();
+  FlushBus();
+  GstBin* bin = GstSafeCast<GstBin>(pipeline_.Get());
   for (const TGstElementHandle& child : ChildrenOf(pipeline_.Get())) {
     UnlinkSourcePads(child.Get());
     if (OwnedByComponent(child.Get())) continue;
     gst_element_set_state(child.Get(), GST_STATE_NULL);
-    gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), child.Get());
+    gst_bin_remove(bin, child.Get());
+  }
+  // A movie without video took the video path out of the graph.
+  for (TFilterComponent* filter : Filters()) {
+    GstElement* element = filter->Element();
+    if (!element || InPipeline(element)) continue;
+    UnlinkSourcePads(element);
+    gst_bin_add(bin, element);
+    gst_element_sync_state_with_parent(element);
   }
 }
 
+bool TFilterGraph::InPipeline(GstElement* element) const {
+  return gst_object_has_as_parent(GstSafeCast<GstObject>(element), GstSafeCast<GstObject>(pipeline_.Get()));
+}
+
 void TFilterGraph::ChangeState(GstState state) {
+  playbackFailed_ = false;
   if (gst_element_set_state(pipeline_.Get(), state) == GST_STATE_CHANGE_FAILURE)
     RaisePendingError(kGraphStateChangeFailed, "The graph could not change its state.");
 }
@@ -240,12 +256,14 @@ void TFilterGraph::WaitForPreroll(GstStateChangeReturn result) {
     const gint64 remaining = std::max<gint64>(0, deadline - g_get_monotonic_time());
     TGstMessageHandle message(gst_bus_timed_pop(bus.Get(), static_cast<GstClockTime>(remaining) * GST_USECOND), rmHasRef);
     if (!message)
-      throw EDirectShowException("The movie did not become ready to play within 20 seconds.", kGraphPrerollTimeout);
+      throw EDirectShowException(
+          "The movie did not become ready to play within " + std::to_string(kPrerollTimeoutSeconds) + " seconds.",
+          kGraphPrerollTimeout);
     switch (GST_MESSAGE_TYPE(message.Get())) {
       case GST_MESSAGE_ERROR:
         throw ExceptionFromErrorMessage(*message.Get());
       case GST_MESSAGE_ASYNC_DONE:
-        if (GST_MESSAGE_SRC(message.Get()) == GST_OBJECT(pipeline_.Get())) return;
+        if (GST_MESSAGE_SRC(message.Get()) == GstSafeCast<GstObject>(pipeline_.Get())) return;
         break;
       default:
         NotifyComponents(*message.Get());
@@ -256,9 +274,18 @@ void TFilterGraph::WaitForPreroll(GstStateChangeReturn result) {
 
 void TFilterGraph::RaisePendingError(std::uint32_t fallbackCode, const char* fallbackText) {
   TGstBusHandle bus(gst_element_get_bus(pipeline_.Get()), rmHasRef);
-  if (TGstMessageHandle message{gst_bus_pop_filtered(bus.Get(), GST_MESSAGE_ERROR), rmHasRef})
-    throw ExceptionFromErrorMessage(*message.Get());
+  TGstMessageHandle message(gst_bus_pop_filtered(bus.Get(), GST_MESSAGE_ERROR), rmHasRef);
+  FlushBus();
+  if (message) throw ExceptionFromErrorMessage(*message.Get());
   throw EDirectShowException(fallbackText, fallbackCode);
+}
+
+void TFilterGraph::FlushBus() {
+  // One failure often comes with follow-up errors ("Internal data stream error"); they are
+  // dropped with the failure they belong to, so they cannot surface later as a new one.
+  TGstBusHandle bus(gst_element_get_bus(pipeline_.Get()), rmHasRef);
+  gst_bus_set_flushing(bus.Get(), TRUE);
+  gst_bus_set_flushing(bus.Get(), FALSE);
 }
 
 void TFilterGraph::NotifyComponents(GstMessage& message) {
@@ -270,6 +297,9 @@ void TFilterGraph::HandleMessage(GstMessage& message) {
   NotifyComponents(message);
   // End of stream needs nothing: the graph stays playing, with no more frames.
   if (GST_MESSAGE_TYPE(&message) != GST_MESSAGE_ERROR) return;
+  // A failure sets off follow-up errors in the elements around it ("Internal data stream
+  // error"); the user hears about the first one only, until the graph is started afresh.
+  if (std::exchange(playbackFailed_, true)) return;
   DumpGraph(pipeline_.Get());
   const EDirectShowException error = ExceptionFromErrorMessage(message);
   if (OnGraphError)

@@ -29,10 +29,14 @@ class TRenderSession;
 // States: inactive; active and empty (after SetActive(true) or ClearGraph); rendered
 // (prerolled: the first picture waits in the renderer); playing; stopped. The end of the
 // movie changes nothing: the graph stays playing with no more frames.
+//
+// Components attach through their SetFilterGraph. A filter attached to an active graph joins
+// it at the next activation; one detached from an active graph leaves it at once.
 class TFilterGraph {
  public:
-  // Errors that arise while the movie plays. Unassigned, the error is raised from the bus
-  // handler, so that it reaches the application's exception handler (QApplication::notify).
+  // Errors that arise while the movie plays, one per failure until the graph is started
+  // again. Unassigned, the error is raised from the bus handler, so that it reaches the
+  // application's exception handler (QApplication::notify).
   using TGraphErrorEvent = TEvent<TFilterGraph*, const EDirectShowException&>;
 
   TFilterGraph();
@@ -47,10 +51,12 @@ class TFilterGraph {
   // graph event arrives afterwards.
   void SetActive(bool value);
 
-  // Active: sends cePlay, then starts playback. Inactive: false, and nothing is sent.
+  // Active: sends cePlay, then starts playback and returns true; a failure raises.
+  // Inactive: false, and nothing is sent.
   bool Play();
-  // Active: sends ceStop, then stops playback. When it returns no frame delivery is in
-  // progress and none will start. Inactive: false, and nothing is sent.
+  // Active: sends ceStop, then stops playback and returns true; a failure raises. When it
+  // returns no frame delivery is in progress and none will start. Playing again starts from
+  // the beginning. Inactive: false, and nothing is sent.
   bool Stop();
   // Active: stops, disconnects every element and removes every element that is not an
   // attached component's, leaving the graph as activation left it. Inactive: nothing.
@@ -58,7 +64,7 @@ class TFilterGraph {
   // Active: sends ceFileRendering, builds the chain for the file through the attached
   // filters, and returns once the graph is ready to play (prerolled); then sends
   // ceFileRendered. A failure raises EDirectShowException and leaves the graph active, empty
-  // and stopped. A graph that already holds a movie lets it go first. Inactive: returns.
+  // and stopped. A graph that already holds a movie is cleared first. Inactive: returns.
   void RenderFile(const QString& fileName);
 
   // The native size of the movie's pictures, as they reach the renderer. false when no
@@ -84,6 +90,7 @@ class TFilterGraph {
   std::vector<TFilterComponent*> Filters() const;
   GstElement* ElementOfRole(TFilterRole role) const;
   bool OwnedByComponent(GstElement* element) const;
+  bool InPipeline(GstElement* element) const;
 
   void SendControlEvent(TControlEvent event, int param);
   void NotifyComponents(GstMessage& message);
@@ -91,6 +98,7 @@ class TFilterGraph {
   void ChangeState(GstState state);
   void WaitForPreroll(GstStateChangeReturn result);
   [[noreturn]] void RaisePendingError(std::uint32_t fallbackCode, const char* fallbackText);
+  void FlushBus();
   void ReplayPrerolledPicture();
   void Unrender();
 
@@ -98,6 +106,7 @@ class TFilterGraph {
   TGstElementHandle pipeline_;
   std::unique_ptr<TBusObserver> busObserver_;
   std::unique_ptr<TRenderSession> session_;
+  bool playbackFailed_ = false;
 };
 
 }  // namespace quadrelle

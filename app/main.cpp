@@ -1,6 +1,3 @@
-#include <cstdlib>
-#include <exception>
-
 #include "app/application.h"
 #include "app/main_form.h"
 #include "quadrelle/engine.h"
@@ -21,15 +18,10 @@ class TEngineSession {
 
 int main(int argc, char* argv[]) {
   quadrelle::TApplication application(argc, argv);
-  try {
+  return application.Run([] {
     const TEngineSession engine;
     quadrelle::TMainForm mainForm;
     mainForm.show();
     QApplication::exec();
-    return EXIT_SUCCESS;
-  } catch (...) {
-    // A program that could not start is not a success, whatever the user saw.
-    application.ShowException(std::current_exception());
-    return EXIT_FAILURE;
-  }
+  });
 }

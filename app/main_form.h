@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/filter.h"
 #include "app/filter_graph.h"
@@ -20,7 +21,6 @@ namespace quadrelle {
 class TDSTrackBar;
 class TPaintBox32;
 class TVideoWindow;
-struct TFrameLayout;
 
 // The program's one window: the open button and the position bar on a tool strip, the video
 // window over Stage3 and Stage2 beside them in the upper band, Stage1 across the bottom. It

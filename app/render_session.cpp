@@ -2,6 +2,7 @@
 
 #include <gst/audio/streamvolume.h>
 
+#include <string>
 #include <string_view>
 
 #include "app/direct_show_exception.h"
@@ -21,7 +22,8 @@ TMediaKind MediaKindOf(GstPad* pad) {
   if (!caps) caps = TGstCapsHandle(gst_pad_query_caps(pad, nullptr), rmHasRef);
   if (!caps || gst_caps_is_empty(caps.Get()) || gst_caps_is_any(caps.Get())) return mkOther;
   const std::string_view name = gst_structure_get_name(gst_caps_get_structure(caps.Get(), 0));
-  if (name.starts_with("video/")) return mkVideo;
+  // Motion JPEG is a stream of still images: "image/jpeg".
+  if (name.starts_with("video/") || name.starts_with("image/")) return mkVideo;
   if (name.starts_with("audio/")) return mkAudio;
   return mkOther;
 }
@@ -42,45 +44,69 @@ void Link(GstElement* source, GstElement* sink) {
   if (!gst_element_link(source, sink)) RaiseLinkFailure(source, sink);
 }
 
+// A failure on a streaming thread cannot be raised; it goes to the bus as the element's error.
+void PostError(GstElement* element, GQuark domain, gint code, const std::string& text) {
+  TGErrorOwner error(g_error_new_literal(domain, code, text.c_str()));
+  gst_element_post_message(element, gst_message_new_error(GstSafeCast<GstObject>(element), error.get(), nullptr));
+}
+
+void LinkPads(GstPad* source, GstElement* sink) {
+  TGstPadHandle sinkPad = SinkPadOf(sink);
+  if (gst_pad_link(source, sinkPad.Get()) == GST_PAD_LINK_OK) return;
+  TGStringOwner sinkName(gst_element_get_name(sink));
+  PostError(sink, GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
+            "Could not connect a stream of the movie to \"" + std::string(sinkName.get()) + "\".");
+}
+
+bool InputLinked(GstElement* element) {
+  TGstPadHandle input = SinkPadOf(element);
+  return gst_pad_is_linked(input.Get());
+}
+
+// A decoder's output goes on to the next element, which is the callback's data.
+void LinkDecodedVideo(GstElement*, GstPad* pad, gpointer next) {
+  if (MediaKindOf(pad) == mkVideo) LinkPads(pad, static_cast<GstElement*>(next));
+}
+
+void LinkDecodedAudio(GstElement*, GstPad* pad, gpointer next) {
+  if (MediaKindOf(pad) == mkAudio) LinkPads(pad, static_cast<GstElement*>(next));
+}
+
 }  // namespace
 
 TRenderSession::TRenderSession(GstElement* pipeline, const char* location, const TRenderElements& elements)
-    : pipeline_(pipeline, rmNeedsRef) {
+    : pipeline_(pipeline, rmNeedsRef), frameTap_(elements.FrameTap, rmNeedsRef) {
   splitter_ = TGstElementHandle(AddStandIn(elements.Splitter, "avidemux"), rmNeedsRef);
   videoDecoder_ = TGstElementHandle(AddStandIn(elements.VideoDecoder, "decodebin"), rmNeedsRef);
   renderer_ = TGstElementHandle(AddStandIn(elements.VideoRenderer, "fakesink"), rmNeedsRef);
-  videoHead_ = TGstElementHandle(elements.FrameTap ? elements.FrameTap : renderer_.Get(), rmNeedsRef);
+  videoHead_ = frameTap_ ? frameTap_ : renderer_;
 
-  GstElement* source = AddStandIn(nullptr, "filesrc");
+  GstElement* source = AddElement("filesrc");
   g_object_set(source, "location", location, nullptr);
   Link(source, splitter_.Get());
-  if (elements.FrameTap) Link(elements.FrameTap, renderer_.Get());
+  if (frameTap_) Link(frameTap_.Get(), renderer_.Get());
 
   connections_.emplace_back(splitter_.Get(), "pad-added", G_CALLBACK(SplitterPadAdded), this);
   connections_.emplace_back(splitter_.Get(), "no-more-pads", G_CALLBACK(SplitterNoMorePads), this);
-  connections_.emplace_back(videoDecoder_.Get(), "pad-added", G_CALLBACK(VideoDecoderPadAdded), this);
+  connections_.emplace_back(videoDecoder_.Get(), "pad-added", G_CALLBACK(LinkDecodedVideo), videoHead_.Get());
 }
-
-// The end of a video path without video, sent later on a helper thread. The session cancels
-// it when it goes; the lock makes the session wait for a send in progress, which the stopped
-// pipeline has already released from its wait.
-struct TRenderSession::TEndOfStreamRequest {
-  std::mutex Lock;
-  bool Cancelled = false;
-};
 
 TRenderSession::~TRenderSession() {
   std::lock_guard guard(lock_);
-  if (!endOfStream_) return;
-  std::lock_guard requestGuard(endOfStream_->Lock);
-  endOfStream_->Cancelled = true;
+  connections_.clear();
+  videoQueue_.Reset();
+  audioQueue_.Reset();
+  audioSink_.Reset();
+}
+
+GstElement* TRenderSession::AddElement(const char* factory) {
+  TGstElementHandle element = MakeElement(factory);
+  gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+  return element.Get();
 }
 
 GstElement* TRenderSession::AddStandIn(GstElement* element, const char* factory) {
-  if (element) return element;
-  TGstElementHandle standIn = MakeElement(factory);
-  gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), standIn.Get());
-  return standIn.Get();
+  return element ? element : AddElement(factory);
 }
 
 void TRenderSession::SplitterPadAdded(GstElement*, GstPad* pad, gpointer self) {
@@ -90,7 +116,7 @@ void TRenderSession::SplitterPadAdded(GstElement*, GstPad* pad, gpointer self) {
       session.LinkVideoStream(pad);
       break;
     case mkAudio:
-      session.BuildAudioPath(pad);
+      session.LinkAudioStream(pad);
       break;
     case mkOther:
       break;
@@ -99,48 +125,64 @@ void TRenderSession::SplitterPadAdded(GstElement*, GstPad* pad, gpointer self) {
 
 void TRenderSession::SplitterNoMorePads(GstElement*, gpointer self) {
   auto& session = *static_cast<TRenderSession*>(self);
-  std::lock_guard guard(session.lock_);
-  if (!session.videoLinked_) session.EndVideoPath();
+  if (!session.Read(session.videoQueue_)) session.TakeOutVideoPath();
 }
 
-void TRenderSession::VideoDecoderPadAdded(GstElement*, GstPad* pad, gpointer self) {
-  auto& session = *static_cast<TRenderSession*>(self);
-  if (MediaKindOf(pad) == mkVideo) session.LinkPads(pad, session.videoHead_.Get());
-}
-
-void TRenderSession::AudioDecoderPadAdded(GstElement*, GstPad* pad, gpointer self) {
-  auto& session = *static_cast<TRenderSession*>(self);
-  if (MediaKindOf(pad) != mkAudio) return;
-  std::lock_guard guard(session.lock_);
-  session.LinkPads(pad, session.audioConvert_.Get());
+// The splitter's callbacks come one at a time from its streaming thread. The lock guards only
+// the session's own members; GStreamer is never called under it, because GStreamer calls back
+// into the session with its own locks held.
+TGstElementHandle TRenderSession::Read(const TGstElementHandle& member) {
+  std::lock_guard guard(lock_);
+  return member;
 }
 
 void TRenderSession::LinkVideoStream(GstPad* pad) {
-  std::lock_guard guard(lock_);
-  if (videoLinked_) return;
-  videoLinked_ = true;
-  const std::vector<TGstElementHandle> branch = AddChain({"queue"});
-  if (branch.empty()) return;
-  if (!gst_element_link(branch.back().Get(), videoDecoder_.Get()))
-    return PostError(GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION, "Could not connect the video decoder.");
-  StartChain(branch);
-  LinkPads(pad, branch.front().Get());
+  TGstElementHandle queue = Read(videoQueue_);
+  if (!queue) {
+    const std::vector<TGstElementHandle> branch = AddChain({"queue"});
+    if (branch.empty()) return;
+    if (!gst_element_link(branch.back().Get(), videoDecoder_.Get()))
+      return PostError(videoDecoder_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
+                       "Could not connect the video decoder.");
+    StartChain(branch);
+    queue = branch.front();
+    std::lock_guard guard(lock_);
+    videoQueue_ = queue;
+  } else if (InputLinked(queue.Get())) {
+    return;  // a second video stream
+  }
+  LinkPads(pad, queue.Get());
 }
 
-void TRenderSession::BuildAudioPath(GstPad* pad) {
-  std::lock_guard guard(lock_);
-  if (audioLinked_) return;
-  audioLinked_ = true;
-  const std::vector<TGstElementHandle> decoding = AddChain({"queue", "decodebin"});
-  if (decoding.empty()) return;
-  const std::vector<TGstElementHandle> output = AddChain({"audioconvert", "audioresample", "autoaudiosink"});
-  if (output.empty()) return;
-  audioConvert_ = output.front();
-  audioSink_ = output.back();
-  connections_.emplace_back(decoding.back().Get(), "pad-added", G_CALLBACK(AudioDecoderPadAdded), this);
-  StartChain(output);
-  StartChain(decoding);
-  LinkPads(pad, decoding.front().Get());
+void TRenderSession::LinkAudioStream(GstPad* pad) {
+  TGstElementHandle queue = Read(audioQueue_);
+  if (!queue) {
+    const std::vector<TGstElementHandle> decoding = AddChain({"queue", "decodebin"});
+    if (decoding.empty()) return;
+    const std::vector<TGstElementHandle> output = AddChain({"audioconvert", "audioresample", "autoaudiosink"});
+    if (output.empty()) return;
+    TSignalConnection decoded(decoding.back().Get(), "pad-added", G_CALLBACK(LinkDecodedAudio), output.front().Get());
+    StartChain(output);
+    StartChain(decoding);
+    queue = decoding.front();
+    std::lock_guard guard(lock_);
+    connections_.push_back(std::move(decoded));
+    audioQueue_ = queue;
+    audioSink_ = output.back();
+  } else if (InputLinked(queue.Get())) {
+    return;  // a second audio stream
+  }
+  LinkPads(pad, queue.Get());
+}
+
+void TRenderSession::TakeOutVideoPath() {
+  // Removing an element whose state change is pending lets the graph complete its own.
+  for (const TGstElementHandle& element : {videoDecoder_, frameTap_, renderer_}) {
+    GstObject* object = GstSafeCast<GstObject>(element.Get());
+    if (!object || !gst_object_has_as_parent(object, GstSafeCast<GstObject>(pipeline_.Get()))) continue;
+    gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+    gst_element_set_state(element.Get(), GST_STATE_NULL);
+  }
 }
 
 std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<const char*> factories) {
@@ -148,12 +190,13 @@ std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<co
   for (const char* factory : factories) {
     TGstElementHandle element = TryMakeElement(factory);
     if (!element) {
-      PostError(GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, MissingElementText(factory));
+      PostError(pipeline_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, MissingElementText(factory));
       return {};
     }
     gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
     if (!chain.empty() && !gst_element_link(chain.back().Get(), element.Get())) {
-      PostError(GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION, "Could not connect \"" + std::string(factory) + "\".");
+      PostError(element.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
+                "Could not connect \"" + std::string(factory) + "\".");
       return {};
     }
     chain.push_back(std::move(element));
@@ -166,53 +209,13 @@ void TRenderSession::StartChain(const std::vector<TGstElementHandle>& chain) {
   for (auto element = chain.rbegin(); element != chain.rend(); ++element) gst_element_sync_state_with_parent(element->Get());
 }
 
-void TRenderSession::EndVideoPath() {
-  // The renderer waits for a first picture before the graph counts as ready; a file without
-  // video tells it, with end of stream, that none is coming. A sink holds end of stream until
-  // the graph plays, so it is sent from a helper thread rather than the splitter's own, which
-  // must go on to feed the sound.
-  endOfStream_ = std::make_shared<TEndOfStreamRequest>();
-  gst_element_call_async(videoHead_.Get(), SendEndOfStream, new std::shared_ptr<TEndOfStreamRequest>(endOfStream_),
-                         FreeEndOfStreamRequest);
-}
-
-void TRenderSession::FreeEndOfStreamRequest(gpointer request) {
-  delete static_cast<std::shared_ptr<TEndOfStreamRequest>*>(request);
-}
-
-void TRenderSession::SendEndOfStream(GstElement* videoHead, gpointer request) {
-  TEndOfStreamRequest& endOfStream = **static_cast<std::shared_ptr<TEndOfStreamRequest>*>(request);
-  std::lock_guard guard(endOfStream.Lock);
-  if (endOfStream.Cancelled) return;
-  // Every stream begins with its start and a segment, also one that ends at once.
-  TGstPadHandle pad = SinkPadOf(videoHead);
-  gst_pad_send_event(pad.Get(), gst_event_new_stream_start("no-video"));
-  GstSegment segment;
-  gst_segment_init(&segment, GST_FORMAT_TIME);
-  gst_pad_send_event(pad.Get(), gst_event_new_segment(&segment));
-  gst_pad_send_event(pad.Get(), gst_event_new_eos());
-}
-
-void TRenderSession::LinkPads(GstPad* source, GstElement* sink) {
-  TGstPadHandle sinkPad = SinkPadOf(sink);
-  if (gst_pad_link(source, sinkPad.Get()) == GST_PAD_LINK_OK) return;
-  TGStringOwner sinkName(gst_element_get_name(sink));
-  PostError(GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
-            "Could not connect a stream of the movie to \"" + std::string(sinkName.get()) + "\".");
-}
-
-void TRenderSession::PostError(GQuark domain, gint code, const std::string& text) {
-  TGErrorOwner error(g_error_new_literal(domain, code, text.c_str()));
-  gst_element_post_message(pipeline_.Get(),
-                           gst_message_new_error(GST_OBJECT(pipeline_.Get()), error.get(), nullptr));
-}
-
 void TRenderSession::SetFullVolume() {
   std::lock_guard guard(lock_);
   if (!audioSink_) return;
+  // The automatic sink is a bin around the real output.
   GstBin* bin = GstSafeCast<GstBin>(audioSink_.Get());
-  TGstElementHandle output(bin ? gst_bin_get_by_interface(bin, GST_TYPE_STREAM_VOLUME) : audioSink_.Get(),
-                           bin ? rmHasRef : rmNeedsRef);
+  const TGstElementHandle output =
+      bin ? TGstElementHandle(gst_bin_get_by_interface(bin, GST_TYPE_STREAM_VOLUME), rmHasRef) : audioSink_;
   if (GstStreamVolume* volume = GstSafeCast<GstStreamVolume>(output.Get())) {
     gst_stream_volume_set_volume(volume, GST_STREAM_VOLUME_FORMAT_LINEAR, 1.0);
     gst_stream_volume_set_mute(volume, FALSE);

@@ -3,9 +3,7 @@
 #include <gst/gst.h>
 
 #include <initializer_list>
-#include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "app/gst_handle.h"
@@ -27,9 +25,13 @@ struct TRenderElements {
 // queue -> video decoder -> frame tap -> renderer; its first audio stream -> queue ->
 // decodebin -> audioconvert -> audioresample -> autoaudiosink, made when the stream appears.
 // Other streams stay unlinked. The queues let one stream wait in its sink for the graph to
-// play while the splitter's single thread goes on feeding the other. The splitter finds its streams on its streaming thread, so the linking happens
-// there; a file without video ends the video path at once, so that the renderer does not
-// wait for a picture that will never come.
+// play while the splitter's single thread goes on feeding the other.
+//
+// The splitter finds its streams on its streaming thread, so the linking happens there, and
+// again each time the graph starts from stopped (the splitter then offers its streams anew).
+// A file without video takes the video path (decoder, frame tap, renderer) out of the graph,
+// because those elements would wait for a first picture that never comes, and the graph would
+// never become ready to play; the owner puts them back when it clears the graph.
 //
 // Every element the session adds belongs to the pipeline; the owner removes them. Destroy the
 // session only once the pipeline is stopped (READY or NULL), when no callback can run.
@@ -48,37 +50,31 @@ class TRenderSession {
  private:
   static void SplitterPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
   static void SplitterNoMorePads(GstElement* splitter, gpointer self);
-  static void VideoDecoderPadAdded(GstElement* decoder, GstPad* pad, gpointer self);
-  static void AudioDecoderPadAdded(GstElement* decoder, GstPad* pad, gpointer self);
 
-  struct TEndOfStreamRequest;
-  static void SendEndOfStream(GstElement* videoHead, gpointer request);
-  static void FreeEndOfStreamRequest(gpointer request);
-
+  GstElement* AddElement(const char* factory);
   GstElement* AddStandIn(GstElement* element, const char* factory);
   void LinkVideoStream(GstPad* pad);
-  void BuildAudioPath(GstPad* pad);
+  void LinkAudioStream(GstPad* pad);
+  void TakeOutVideoPath();
+  TGstElementHandle Read(const TGstElementHandle& member);
   // Makes, adds and links elements one after the other; empty (and an error posted) on failure.
   std::vector<TGstElementHandle> AddChain(std::initializer_list<const char*> factories);
   void StartChain(const std::vector<TGstElementHandle>& chain);
-  void EndVideoPath();
-  void LinkPads(GstPad* source, GstElement* sink);
-  void PostError(GQuark domain, gint code, const std::string& text);
 
   TGstElementHandle pipeline_;
   TGstElementHandle splitter_;
   TGstElementHandle videoDecoder_;
-  TGstElementHandle videoHead_;
+  TGstElementHandle frameTap_;
   TGstElementHandle renderer_;
+  TGstElementHandle videoHead_;
 
-  // Guards what the streaming threads change; the window thread reads it only after preroll.
+  // Guards what the splitter's streaming thread sets; the window thread reads it only after
+  // preroll.
   std::mutex lock_;
-  bool videoLinked_ = false;
-  bool audioLinked_ = false;
-  TGstElementHandle audioConvert_;
+  TGstElementHandle videoQueue_;
+  TGstElementHandle audioQueue_;
   TGstElementHandle audioSink_;
   std::vector<TSignalConnection> connections_;
-  std::shared_ptr<TEndOfStreamRequest> endOfStream_;
 };
 
 }  // namespace quadrelle

@@ -32,7 +32,7 @@ TVideoWindow::~TVideoWindow() { SetFilterGraph(nullptr); }
 
 std::string TVideoWindow::RendererName() const {
   GstElementFactory* factory = sink_ ? gst_element_get_factory(sink_.Get()) : nullptr;
-  return factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+  return factory ? gst_plugin_feature_get_name(factory) : "";
 }
 
 void TVideoWindow::NotifyFilter(TFilterOperation operation) {
@@ -76,12 +76,15 @@ TGstElementHandle TVideoWindow::MakeWindowSink() {
   for (const char* factory : kWindowSinks) {
     TGstElementHandle sink = TryMakeElement(factory);
     if (!sink) continue;
-    gst_video_overlay_set_window_handle(GstSafeCast<GstVideoOverlay>(sink.Get()), window);
-    if (HasProperty(sink.Get(), "force-aspect-ratio")) g_object_set(sink.Get(), "force-aspect-ratio", TRUE, nullptr);
-    // A sink that cannot reach the display fails here, before it is part of a graph.
+    // A sink that cannot reach the display fails here, before it is part of a graph. The
+    // window comes afterwards: a sink takes it over when it next starts.
     const bool works = gst_element_set_state(sink.Get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
     gst_element_set_state(sink.Get(), GST_STATE_NULL);
-    if (works) return sink;
+    if (!works) continue;
+    gst_video_overlay_set_window_handle(GstSafeCast<GstVideoOverlay>(sink.Get()), window);
+    if (HasProperty(sink.Get(), "force-aspect-ratio")) g_object_set(sink.Get(), "force-aspect-ratio", TRUE, nullptr);
+    SetRenderRectangle(GstSafeCast<GstVideoOverlay>(sink.Get()));
+    return sink;
   }
   return {};
 }
@@ -111,6 +114,21 @@ void TVideoWindow::SetShowingVideo(bool showing) {
 }
 
 QPaintEngine* TVideoWindow::paintEngine() const { return showingVideo_ ? nullptr : QWidget::paintEngine(); }
+
+void TVideoWindow::SetRenderRectangle(GstVideoOverlay* overlay) const {
+  // A sink drawing into a foreign window does not always notice that the window changed
+  // size; it is told, in device pixels.
+  const qreal scale = devicePixelRatioF();
+  gst_video_overlay_set_render_rectangle(overlay, 0, 0, static_cast<gint>(width() * scale),
+                                         static_cast<gint>(height() * scale));
+}
+
+void TVideoWindow::resizeEvent(QResizeEvent*) {
+  GstVideoOverlay* overlay = GstSafeCast<GstVideoOverlay>(sink_.Get());
+  if (!overlay) return;
+  SetRenderRectangle(overlay);
+  if (showingVideo_) gst_video_overlay_expose(overlay);
+}
 
 void TVideoWindow::paintEvent(QPaintEvent*) {
   // Without a movie the black background is all there is to paint.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gst/video/videooverlay.h>
+
 #include <QWidget>
 
 #include <string>
@@ -12,9 +14,10 @@ namespace quadrelle {
 // The video renderer and the black area it draws into. On an X11 display the renderer draws
 // straight into this widget's native window, keeping the movie's aspect ratio (bars where the
 // shapes differ) and following the widget's size; the first of glimagesink, xvimagesink and
-// ximagesink that works is used, without a message when a preferred one is missing. With no
-// display at all (another Qt platform, such as offscreen) a synchronised fakesink discards
-// the pictures. The graph's clock keeps the pictures in step with the sound.
+// ximagesink that works is used, without a message when a preferred one is missing (the last
+// cannot scale: it centres the picture at its own size). With no display at all (another Qt
+// platform, such as offscreen) a synchronised fakesink discards the pictures. The graph's
+// clock keeps the pictures in step with the sound.
 class TVideoWindow final : public QWidget, public TFilterComponent {
   Q_OBJECT
 
@@ -35,10 +38,12 @@ class TVideoWindow final : public QWidget, public TFilterComponent {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void MakeRenderer();
   TGstElementHandle MakeWindowSink();
+  void SetRenderRectangle(GstVideoOverlay* overlay) const;
   bool VideoConnected() const;
   void SetShowingVideo(bool showing);
 

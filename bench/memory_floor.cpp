@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "contender_registry.h"
+#include "quadrelle/bitmap32.h"
 
 namespace quadrelle::bench {
 
@@ -29,13 +30,17 @@ TPass MemoryFloor(const TScalingWorkload& workload, std::span<const TColor32> fr
   };
 }
 
-// The bytes of one delivered frame copied once, in one piece.
+// The bytes of one delivered frame copied once, in one piece, from a buffer and into a bitmap
+// allocated the way capture's are, so both copies meet the same alignment.
 TPass FrameMemcpy(const TCaptureWorkload& workload) {
-  const auto bytes = std::size_t{4} * static_cast<std::size_t>(workload.FrameWidth) *
-                     static_cast<std::size_t>(workload.FrameHeight);
-  auto source = std::make_shared<std::vector<std::uint8_t>>(bytes, std::uint8_t{0x5A});
-  auto destination = std::make_shared<std::vector<std::uint8_t>>(bytes);
-  return [source, destination] { std::memcpy(destination->data(), source->data(), source->size()); };
+  struct TCopy {
+    std::vector<TColor32> Delivered;
+    TBitmap32 Frame;
+  };
+  auto copy = std::make_shared<TCopy>();
+  copy->Delivered = FramePixels(workload.FrameWidth, workload.FrameHeight);
+  copy->Frame.SetSize(workload.FrameWidth, workload.FrameHeight);
+  return [copy] { std::memcpy(copy->Frame.Bits(), copy->Delivered.data(), copy->Delivered.size() * sizeof(TColor32)); };
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "frame/bitmap_lock.h"
+#include "frame/fitted_draw.h"
 #include "frame/stage_fit.h"
 #include "quadrelle/bitmap32.h"
 
@@ -16,8 +17,7 @@ void PaintStageBuffer(TBitmap32* frameBitmap, TBitmap32& backBuffer, std::int32_
   std::lock_guard guard(frameLock);
   if (frameBitmap->Width() == 0) return;
   const TRect fitted = FitFrameToStage(frameBitmap->Width(), frameBitmap->Height(), stageWidth, stageHeight);
-  backBuffer.Clear(0);
-  frameBitmap->DrawTo(&backBuffer, fitted);
+  ClearAndDrawFitted(*frameBitmap, backBuffer, fitted);
 }
 
 }  // namespace quadrelle

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "quadrelle/exceptions.h"
+#include "quadrelle/fast_paths.h"
 #include "quadrelle/kernel_slots.h"
 #include "quadrelle/resamplers.h"
 #include "quadrelle/transfers.h"
@@ -73,7 +74,7 @@ void TBitmap32::Clear(TColor32 fillColor) {
     if (clipping_)
       FillRect(clipRect_.Left, clipRect_.Top, clipRect_.Right, clipRect_.Bottom, fillColor);
     else
-      FillLongword(bits_.get(), Width() * Height(), fillColor);
+      FastFill(bits_.get(), Width() * Height(), fillColor);
   }
   Changed();
 }

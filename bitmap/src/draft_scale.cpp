@@ -1,6 +1,7 @@
 #include "quadrelle/draft_scale.h"
 
 #include "pixel_writer.h"
+#include "quadrelle/fast_paths.h"
 #include "quadrelle/fixed_math.h"
 #include "quadrelle/kernel_resample.h"
 #include "quadrelle/kernel_slots.h"
@@ -51,6 +52,15 @@ void DraftScale(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, cons
   // source position of its first column and row.
   const auto offsetX = static_cast<std::int32_t>((dstClip.Left - dstRect.Left) * static_cast<double>(scaleX));
   const auto offsetY = static_cast<std::int32_t>((dstClip.Top - dstRect.Top) * static_cast<double>(scaleY));
+  // An opaque draw into another bitmap may go a whole row at a time; one into its own source
+  // must read each block just before writing its pixel, as below.
+  if (SettledDrawMode(drawMode, combineCallback) == dmOpaque && &src != &dst &&
+      FastBlockAverage({src.GetPixelPtr(srcRect.Left + offsetX, srcRect.Top + offsetY), src.Width(),
+                        dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Width(), dstClip.Width(), dstClip.Height(),
+                        stepX, stepY})) {
+    EMMS();
+    return;
+  }
   const std::uint32_t srcStride = static_cast<std::uint32_t>(src.Width()) * 4u;
   const TPixelWriter write(src, drawMode, combineCallback);
 

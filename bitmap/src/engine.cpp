@@ -4,6 +4,7 @@
 
 #include "quadrelle/blend.h"
 #include "quadrelle/blend_tables.h"
+#include "quadrelle/fast_paths.h"
 #include "quadrelle/kernel_slots.h"
 #include "quadrelle/kernels.h"
 #include "quadrelle/low_level.h"
@@ -109,6 +110,8 @@ void BindKernels(const TProcessorFeatures& features) {
   BindBlendKernels(features);
   BindResamplingKernels(features);
   BindBitmapKernels(features);
+  // The row passes stand in for the per-pixel variants bound above, so they follow them.
+  BindFastPaths(BestFastPathLevel(features));
 }
 
 void StartupEngine() {

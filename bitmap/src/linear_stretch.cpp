@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "pixel_writer.h"
+#include "quadrelle/fast_paths.h"
 #include "quadrelle/kernel_slots.h"
 
 namespace quadrelle {
@@ -52,6 +53,13 @@ void LinearStretch(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, c
   const std::vector<TClusterEntry> rows = MakeLinearStretchMap(dstRect.Top, dstRect.Bottom, dstClip.Top,
                                                                dstClip.Bottom, srcRect.Top, srcRect.Bottom,
                                                                src.Height());
+  // An opaque draw into another bitmap may go a whole row at a time; one into its own source
+  // must read each neighbourhood just before writing its pixel, as below.
+  if (SettledDrawMode(drawMode, combineCallback) == dmOpaque && &src != &dst &&
+      FastLinearStretch(src, columns, rows, dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Width())) {
+    EMMS();
+    return;
+  }
   const TPixelWriter write(src, drawMode, combineCallback);
 
   std::int32_t y = dstClip.Top;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -82,6 +84,25 @@ TEST_F(ApplicationTest, AnErrorEscapingAHandlerIsShownOnceAndTheProgramGoesOn) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(failing.handled_, 2);
   EXPECT_EQ(ShownErrors().size(), 2u);
+}
+
+TEST_F(ApplicationTest, AnErrorEscapingStartUpIsShownAndEndsTheProgramWithAFailure) {
+  const int status = testing::TestApplication().Run([] { throw std::runtime_error("No video output"); });
+  EXPECT_EQ(status, EXIT_FAILURE);
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0].Text, "No video output.");
+}
+
+TEST_F(ApplicationTest, AnErrorInAHandlerWhileTheProgramRunsDoesNotEndItBadly) {
+  HandlerObject failing([] { throw std::runtime_error("Broken frame"); });
+  const int status = testing::TestApplication().Run([&] {
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+  });
+  EXPECT_EQ(status, EXIT_SUCCESS);
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0].Text, "Broken frame.");
 }
 
 TEST_F(ApplicationTest, AnErrorThatIsNotAnExceptionObjectIsShownWithAnEmptyMessage) {

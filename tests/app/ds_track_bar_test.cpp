@@ -140,6 +140,7 @@ TEST_F(DSTrackBarTest, TheTimerFollowsFromPlayUntilStop) {
 
 TEST_F(DSTrackBarTest, ADisabledBarDoesNotStartFollowing) {
   Render(testing::tmLongSilent);
+  bar_.setRange(0, 0);
   bar_.setEnabled(false);
   bar_.ControlEvent(cePlay, 0);
   ProcessEventsUntil([] { return false; }, 1300);

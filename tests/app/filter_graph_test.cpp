@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,17 +31,21 @@ using testing::TTestMovie;
 
 namespace fs = std::filesystem;
 
-// GStreamer reads the dump directory once, when it starts, so it is set before any test runs.
 const fs::path& DumpDirectory() {
-  static const fs::path directory = [] {
-    const fs::path path = fs::temp_directory_path() / ("quadrelle-graph-dumps-" + std::to_string(getpid()));
-    fs::create_directories(path);
-    setenv("GST_DEBUG_DUMP_DOT_DIR", path.c_str(), 1);
-    return path;
-  }();
-  return directory;
+  static const fs::path path = fs::temp_directory_path() / ("quadrelle-graph-dumps-" + std::to_string(getpid()));
+  return path;
 }
-[[maybe_unused]] const fs::path& dumpDirectoryBeforeStart = DumpDirectory();
+
+// GStreamer reads the dump directory once, when it starts, so it is named before any test runs.
+[[maybe_unused]] const bool dumpDirectoryNamed = setenv("GST_DEBUG_DUMP_DOT_DIR", DumpDirectory().c_str(), 1) == 0;
+
+class TDumpDirectoryEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { fs::create_directories(DumpDirectory()); }
+  void TearDown() override { fs::remove_all(DumpDirectory()); }
+};
+[[maybe_unused]] const auto* const dumpDirectoryEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TDumpDirectoryEnvironment);
 
 // A scratch directory of the test's own.
 class TScratchDirectory {
@@ -274,6 +279,8 @@ fs::path TruncatedMovie(const fs::path& directory) {
   return directory / "truncated.avi";
 }
 
+void PrintTo(const TBrokenFile& value, std::ostream* stream) { *stream << value.Name; }
+
 class FailingRenderTest : public FilterGraphTest, public ::testing::WithParamInterface<TBrokenFile> {};
 
 TEST_P(FailingRenderTest, RaisesWithTheCodeAndLeavesTheGraphActiveEmptyAndStopped) {
@@ -311,11 +318,18 @@ INSTANTIATE_TEST_SUITE_P(Files, FailingRenderTest,
                                            TBrokenFile{"Truncated", TruncatedMovie, 0x80040409}),
                          [](const auto& test) { return std::string(test.param.Name); });
 
-class FileNameTest : public FilterGraphTest, public ::testing::WithParamInterface<const char*> {};
+struct TFileNameCase {
+  const char* Label;
+  const char* Name;
+};
+
+void PrintTo(const TFileNameCase& value, std::ostream* stream) { *stream << value.Label; }
+
+class FileNameTest : public FilterGraphTest, public ::testing::WithParamInterface<TFileNameCase> {};
 
 TEST_P(FileNameTest, OpensTheFileItNames) {
   TScratchDirectory scratch;
-  const fs::path file = scratch.Path() / fs::path(reinterpret_cast<const char8_t*>(GetParam()));
+  const fs::path file = scratch.Path() / fs::path(reinterpret_cast<const char8_t*>(GetParam().Name));
   fs::create_directories(file.parent_path());
   fs::copy_file(TestMovie(testing::tmRawSilent), file);
   // A decoy that a name cut at a space, quote or separator would find instead.
@@ -330,10 +344,14 @@ TEST_P(FileNameTest, OpensTheFileItNames) {
   EXPECT_EQ(width, 64);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FileNameTest,
-                         ::testing::Values("with spaces.avi", "it's \"quoted\".avi", "\xC3\xBC" "ber m\xC3\xA4rchen.avi",
-                                           "-leading dash.avi", "-dir with space/-x.avi",
-                                           "decoy.avi ! filesrc location=decoy.avi.avi", "semi;colon & $HOME`.avi"));
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameTest,
+    ::testing::Values(TFileNameCase{"Spaces", "with spaces.avi"}, TFileNameCase{"Quotes", "it's \"quoted\".avi"},
+                      TFileNameCase{"NonAscii", "\xC3\xBC" "ber m\xC3\xA4rchen.avi"},
+                      TFileNameCase{"LeadingDash", "-leading dash.avi"},
+                      TFileNameCase{"LeadingDashDirectory", "-dir with space/-x.avi"},
+                      TFileNameCase{"PipelineSyntax", "decoy.avi ! filesrc location=decoy.avi.avi"},
+                      TFileNameCase{"ShellSyntax", "semi;colon & $HOME`.avi"}));
 
 TEST_F(FilterGraphTest, DumpsTheGraphWhenAskedToByTheEnvironment) {
   TPlaybackGraph playback;
@@ -389,6 +407,37 @@ TEST_F(FilterGraphTest, AnErrorDuringPlaybackWithoutAHookIsShownByTheApplication
   EXPECT_TRUE(playback.FilterGraph.Active());
 }
 
+TEST_F(FilterGraphTest, NoGraphEventArrivesAfterDeactivation) {
+  TPlaybackGraph playback;
+  TErrorCatcher catcher;
+  playback.FilterGraph.OnGraphError = TFilterGraph::TGraphErrorEvent::Bind<&TErrorCatcher::Catch>(&catcher);
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmShortSilent)));
+  playback.FilterGraph.Play();
+  PostDecodeError(playback.FilterGraph.Pipeline());
+  playback.FilterGraph.SetActive(false);
+  ProcessEventsUntil([] { return false; }, 300);
+  EXPECT_TRUE(catcher.messages.empty());
+}
+
+TEST_F(FilterGraphTest, OneFailureDuringPlaybackShowsOneMessageUntilTheGraphStartsAgain) {
+  TPlaybackGraph playback;
+  TErrorCatcher catcher;
+  playback.FilterGraph.OnGraphError = TFilterGraph::TGraphErrorEvent::Bind<&TErrorCatcher::Catch>(&catcher);
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmMjpegWithSound)));
+  playback.FilterGraph.Play();
+  PostDecodeError(playback.FilterGraph.Pipeline());
+  PostDecodeError(playback.FilterGraph.Pipeline());
+  ProcessEventsUntil([] { return false; }, 300);
+  EXPECT_EQ(catcher.messages.size(), 1u);
+
+  playback.FilterGraph.Stop();
+  playback.FilterGraph.Play();
+  PostDecodeError(playback.FilterGraph.Pipeline());
+  EXPECT_TRUE(ProcessEventsUntil([&] { return catcher.messages.size() == 2; }));
+}
+
 TEST_F(FilterGraphTest, TheEndOfTheMovieChangesNothingAndGraphMessagesReachTheComponents) {
   TPlaybackGraph playback;
   std::vector<std::string> log;
@@ -406,10 +455,14 @@ TEST_F(FilterGraphTest, TheEndOfTheMovieChangesNothingAndGraphMessagesReachTheCo
 }
 
 // Takes an element out of GStreamer's registry for the test's duration, as if its package
-// were not installed.
+// were not installed. Its plugin is loaded first: loading it later would register the
+// element again.
 class THiddenElement {
  public:
-  explicit THiddenElement(const char* factory) : feature_(gst_registry_lookup_feature(gst_registry_get(), factory)) {
+  explicit THiddenElement(const char* factory) {
+    GstPluginFeature* found = gst_registry_lookup_feature(gst_registry_get(), factory);
+    feature_ = gst_plugin_feature_load(found);
+    gst_object_unref(found);
     gst_registry_remove_feature(gst_registry_get(), feature_);
   }
   ~THiddenElement() {

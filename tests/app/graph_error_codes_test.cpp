@@ -3,6 +3,8 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/direct_show_exception.h"
 
 namespace quadrelle {
@@ -15,6 +17,10 @@ struct TCodeCase {
 };
 
 GQuark OtherDomain() { return g_quark_from_static_string("quadrelle-test-error"); }
+
+void PrintTo(const TCodeCase& value, std::ostream* stream) {
+  *stream << g_quark_to_string(value.Domain()) << "_" << value.Code;
+}
 
 class GraphErrorCodeTest : public ::testing::TestWithParam<TCodeCase> {};
 

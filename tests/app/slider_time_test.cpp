@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 namespace quadrelle {
 namespace {
@@ -16,6 +17,10 @@ struct TUnitsCase {
   std::uint32_t Interval;
   int Expected;
 };
+
+void PrintTo(const TUnitsCase& value, std::ostream* stream) {
+  *stream << value.Time << "ns_per_" << value.Interval << "ms";
+}
 
 class SliderUnitsTest : public ::testing::TestWithParam<TUnitsCase> {};
 
@@ -39,6 +44,10 @@ struct TSeekCase {
   std::uint32_t Max;
   std::uint64_t Expected;
 };
+
+void PrintTo(const TSeekCase& value, std::ostream* stream) {
+  *stream << value.Stop << "x" << value.Position << "div" << value.Max;
+}
 
 class SliderSeekTimeTest : public ::testing::TestWithParam<TSeekCase> {};
 

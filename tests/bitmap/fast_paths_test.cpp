@@ -266,18 +266,31 @@ INSTANTIATE_TEST_SUITE_P(Levels, FastPathTest,
                                             ::testing::Values(TBindingKind::Plain, TBindingKind::Vector)),
                          ParamName);
 
-TEST(FastPathBindingTest, StartUpBindsTheWidestLevelAndNoneDrawsNothing) {
+TColor32 GreyBlock(std::uint32_t, std::uint32_t, const TColor32*, std::uint32_t) { return 0x80808080u; }
+
+TEST(FastPathBindingTest, FastPathsStandInOnlyForTheVariantsTheyWereBoundFor) {
   StartupEngine();
   BindKernels(TProcessorFeatures::Detect());
   EXPECT_EQ(BoundFastPathLevel(), BestFastPathLevel(TProcessorFeatures::Detect()));
   EXPECT_EQ(BestFastPathLevel(TProcessorFeatures{}), fpNone);
 
-  BindFastPaths(fpNone);
-  TColor32 source[4] = {1, 2, 3, 4};
+  const TColor32 source[4] = {1, 2, 3, 4};
   TColor32 destination = 0xCAFEF00Du;
-  EXPECT_FALSE(FastBlockAverage({source, 2, &destination, 1, 1, 1, 2 << 16, 2 << 16}));
+  const TBlockAverageDraw draw{source, 2, &destination, 1, 1, 1, 2 << 16, 2 << 16};
+  // A slot rebound after the binding (here to a stand-in) sends the draw the per-pixel way.
+  const TBoxAverage bound = BoxAverage;
+  BoxAverage = &GreyBlock;
+  EXPECT_FALSE(FastBlockAverage(draw));
+  BoxAverage = bound;
+  BindFastPaths(fpNone);
+  EXPECT_FALSE(FastBlockAverage(draw));
   EXPECT_EQ(destination, 0xCAFEF00Du);
+
   BindKernels(TProcessorFeatures::Detect());
+  if (BoundFastPathLevel() != fpNone) {
+    EXPECT_TRUE(FastBlockAverage(draw));
+    EXPECT_EQ(destination, 0x00000002u);  // (1 + 2 + 3 + 4) / 4 in the blue lane
+  }
 }
 
 }  // namespace

@@ -49,14 +49,14 @@ const TMovieRecipe& RecipeOf(TTestMovie movie) {
   return recipes[movie];
 }
 
-void Record(const TMovieRecipe& recipe, const std::filesystem::path& file) {
+void Record(const std::string& name, const std::string& description, const std::filesystem::path& file) {
   GError* error = nullptr;
-  GstElement* pipeline = gst_parse_launch(recipe.Pipeline, &error);
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
   if (error) {
     const std::string message = error->message;
     g_error_free(error);
     if (pipeline) gst_object_unref(pipeline);
-    throw std::runtime_error("cannot build the recipe of " + std::string(recipe.Name) + ": " + message);
+    throw std::runtime_error("cannot build the recipe of " + name + ": " + message);
   }
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
   g_object_set(sink, "location", file.c_str(), nullptr);
@@ -71,28 +71,34 @@ void Record(const TMovieRecipe& recipe, const std::filesystem::path& file) {
   gst_object_unref(bus);
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);
-  if (!finished) throw std::runtime_error("cannot record the test movie " + std::string(recipe.Name));
+  if (!finished) throw std::runtime_error("cannot record the test movie " + name);
 }
 
 }  // namespace
 
 std::filesystem::path TestMovie(TTestMovie movie) {
   const TMovieRecipe& recipe = RecipeOf(movie);
+  return RecordedMovie(recipe.Name, recipe.Pipeline);
+}
+
+std::filesystem::path RecordedMovie(const std::string& name, const std::string& pipeline) {
   // The recipe's hash in the name: a changed recipe makes a new movie instead of reusing a
   // stale one.
   const std::filesystem::path directory = QUADRELLE_TEST_MOVIE_DIR;
   const std::filesystem::path file =
-      directory / (std::string(recipe.Name) + "-" + std::to_string(std::hash<std::string>{}(recipe.Pipeline)) + ".avi");
+      directory / (name + "-" + std::to_string(std::hash<std::string>{}(pipeline)) + ".avi");
   if (std::filesystem::exists(file)) return file;
   std::filesystem::create_directories(directory);
   // Test processes run side by side: each records under a name of its own, and the rename
   // makes the finished movie appear at once and whole.
   const std::filesystem::path partial = file.string() + "." + std::to_string(getpid()) + ".part";
-  Record(recipe, partial);
+  Record(name, pipeline, partial);
   std::filesystem::rename(partial, file);
   return file;
 }
 
 TMovieSize TestMovieSize(TTestMovie movie) { return RecipeOf(movie).Size; }
+
+const char* TestMovieName(TTestMovie movie) { return RecipeOf(movie).Name; }
 
 }  // namespace quadrelle::testing

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
+#include <string>
 
 namespace quadrelle::testing {
 
@@ -18,6 +20,12 @@ enum TTestMovie : std::uint8_t {
 };
 
 std::filesystem::path TestMovie(TTestMovie movie);
+// Any movie of a test's own: recorded from a GStreamer pipeline description that ends in a
+// filesink named "sink" the first time it is asked for, and kept like the movies above. The
+// file is named after `name`, whatever the container.
+std::filesystem::path RecordedMovie(const std::string& name, const std::string& pipeline);
+const char* TestMovieName(TTestMovie movie);
+inline void PrintTo(TTestMovie movie, std::ostream* stream) { *stream << TestMovieName(movie); }
 
 // Width and height of a test movie's pictures; 0 x 0 for the sound-only one.
 struct TMovieSize {

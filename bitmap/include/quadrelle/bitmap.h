@@ -13,6 +13,7 @@
 #include "quadrelle/engine.h"
 #include "quadrelle/event.h"
 #include "quadrelle/exceptions.h"
+#include "quadrelle/fast_paths.h"
 #include "quadrelle/fixed_math.h"
 #include "quadrelle/kernel_resample.h"
 #include "quadrelle/kernel_slots.h"

@@ -13,16 +13,18 @@
 // drawn. Afterwards slots, tables and flags are only read, so kernel calls take no lock and
 // no call site tests the processor again: the choice costs one indirect call.
 //
-// BindKernels is the only code that assigns a slot. Tests and benchmarks call it with chosen
-// features to run whole transfers on each group of variants in turn; nothing may draw while it
-// runs, and it keeps the weight table in step with MMX_ACTIVE.
+// BindKernels is the only code that assigns a slot; it also binds the whole-row fast paths
+// (fast_paths.h) that stand in for the bound per-pixel variants. Tests and benchmarks call it
+// with chosen features to run whole transfers on each group of variants in turn; nothing may
+// draw while it runs, and it keeps the weight table in step with MMX_ACTIVE.
 
 #include "quadrelle/processor.h"
 
 namespace quadrelle {
 
 // Binds every slot and combine-mode table for a processor with these features, builds the
-// merge tables, and builds or frees the weight table as MMX_ACTIVE turns on or off.
+// merge tables, builds or frees the weight table as MMX_ACTIVE turns on or off, and binds the
+// widest row fast paths the features allow.
 void BindKernels(const TProcessorFeatures& features);
 
 // Each runs its steps once; later calls do nothing.

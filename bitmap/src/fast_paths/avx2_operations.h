@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "row_passes.h"
+
 namespace quadrelle::fast_paths::avx2 {
 
 using TVector = __m256i;
@@ -52,6 +54,9 @@ inline TVector LoadBytesAsWords(const std::uint8_t* p) {
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
+inline TVector LoadWordsAsDwords(const std::uint8_t* p) {
+  return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
 inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
   // The pack works per half; the permute brings both halves' bytes into the low 16 bytes.
   const TVector packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
@@ -81,36 +86,37 @@ TVector BroadcastLastColumn(TVector v) {
   else
     return _mm256_permute2x128_si256(v, v, 0x11);
 }
-template <int ColumnBytes>
-TVector ShiftInLastColumn(TVector v, TVector previous) {
-  // The high half of previous, then the low half of v.
-  const TVector straddle = _mm256_permute2x128_si256(previous, v, 0x21);
-  if constexpr (ColumnBytes == 16)
-    return straddle;
-  else
-    return _mm256_alignr_epi8(v, straddle, 8);
+
+inline __m128i SumNarrowBlock(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth) {
+  const std::uint64_t* column = columnSums + bounds[0];
+  // The column after the narrow width counts only for a wide block; it is read either way.
+  const long long extra = -static_cast<long long>(bounds[1] - bounds[0] - narrowWidth);
+  __m128i sum = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + narrowWidth)),
+                              _mm_set1_epi64x(extra));
+  for (std::int32_t c = 0; c < narrowWidth; ++c)
+    sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + c)));
+  return sum;
+}
+inline TVector SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds,
+                               std::int32_t narrowWidth) {
+  return _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(SumNarrowBlock(columnSums, bounds, narrowWidth),
+                                                  SumNarrowBlock(columnSums, bounds + 1, narrowWidth)));
 }
 
 inline __m128i LoadTwoQuadwords(const void* first, const void* second) {
   const __m128i low = _mm_loadl_epi64(static_cast<const __m128i*>(first));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), static_cast<const double*>(second)));
 }
-
-inline TVector GatherWordQuadsAsDwords(const std::uint16_t* base, const std::int32_t* columns) {
-  return _mm256_cvtepu16_epi32(LoadTwoQuadwords(base + 4 * columns[0], base + 4 * columns[1]));
-}
-inline TVector GatherDwordQuads(const std::uint32_t* base, const std::int32_t* columns) {
-  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * columns[0]));
-  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * columns[1]));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
-}
-inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, TVector& left,
-                                    TVector& right) {
-  // Pairs 0 and 1, then 2 and 3, each reordered to (left 0, left 1, right 0, right 1).
-  const __m128i firstPairs = _mm_shuffle_epi32(LoadTwoQuadwords(row + positions[0], row + positions[1]), 0xD8);
-  const __m128i secondPairs = _mm_shuffle_epi32(LoadTwoQuadwords(row + positions[2], row + positions[3]), 0xD8);
-  left = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(firstPairs, secondPairs));
-  right = _mm256_cvtepu8_epi16(_mm_unpackhi_epi64(firstPairs, secondPairs));
+inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
+                                    TVector (&left)[2], TVector (&right)[2]) {
+  for (int half = 0; half < 2; ++half) {
+    const std::int32_t* p = positions + 4 * half;
+    // Pairs 0 and 1, then 2 and 3, each reordered to (left 0, left 1, right 0, right 1).
+    const __m128i firstPairs = _mm_shuffle_epi32(LoadTwoQuadwords(row + p[0], row + p[1]), 0xD8);
+    const __m128i secondPairs = _mm_shuffle_epi32(LoadTwoQuadwords(row + p[2], row + p[3]), 0xD8);
+    left[half] = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(firstPairs, secondPairs));
+    right[half] = _mm256_cvtepu8_epi16(_mm_unpackhi_epi64(firstPairs, secondPairs));
+  }
 }
 
 }  // namespace quadrelle::fast_paths::avx2

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "row_passes.h"
+
 namespace quadrelle::fast_paths::avx512 {
 
 using TVector = __m512i;
@@ -61,6 +63,9 @@ inline TVector LoadBytesAsWords(const std::uint8_t* p) {
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
+inline TVector LoadWordsAsDwords(const std::uint8_t* p) {
+  return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
 inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtepi16_epi8(v));
 }
@@ -79,9 +84,29 @@ TVector BroadcastLastColumn(TVector v) {
   else
     return _mm512_shuffle_i64x2(v, v, 0xFF);
 }
-template <int ColumnBytes>
-TVector ShiftInLastColumn(TVector v, TVector previous) {
-  return _mm512_alignr_epi64(v, previous, 8 - ColumnBytes / 8);
+
+inline TVector SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds,
+                               std::int32_t narrowWidth) {
+  // Four blocks of at most 4 columns lie within 16 columns: two registers, from which each
+  // column of all four blocks comes with one permute.
+  const std::int32_t first = bounds[0];
+  const TVector low = _mm512_loadu_si512(columnSums + first);
+  const TVector high = _mm512_loadu_si512(columnSums + first + 8);
+  const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds));
+  const __m128i widths = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds + 1)), starts);
+  const auto wide = static_cast<__mmask8>(
+      _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(widths, _mm_set1_epi32(narrowWidth)))));
+  TVector column = _mm512_zextsi256_si512(_mm256_cvtepu32_epi64(_mm_sub_epi32(starts, _mm_set1_epi32(first))));
+  const TVector nextColumn = _mm512_set1_epi64(1);
+  TVector sum = _mm512_permutex2var_epi64(low, column, high);
+  for (std::int32_t c = 1; c < narrowWidth; ++c) {
+    column = _mm512_add_epi64(column, nextColumn);
+    sum = _mm512_add_epi16(sum, _mm512_permutex2var_epi64(low, column, high));
+  }
+  // The column after the narrow width, for the wide blocks only.
+  column = _mm512_add_epi64(column, nextColumn);
+  sum = _mm512_add_epi16(sum, _mm512_maskz_permutex2var_epi64(wide, low, column, high));
+  return _mm512_cvtepu16_epi32(_mm512_castsi512_si256(sum));
 }
 
 inline __m128i LoadTwoQuadwords(const void* first, const void* second) {
@@ -92,32 +117,36 @@ inline __m256i LoadFourQuadwords(const void* first, const void* second, const vo
   return _mm256_inserti128_si256(_mm256_castsi128_si256(LoadTwoQuadwords(first, second)),
                                  LoadTwoQuadwords(third, fourth), 1);
 }
-
-inline TVector GatherWordQuadsAsDwords(const std::uint16_t* base, const std::int32_t* columns) {
-  return _mm512_cvtepu16_epi32(LoadFourQuadwords(base + 4 * columns[0], base + 4 * columns[1],
-                                                 base + 4 * columns[2], base + 4 * columns[3]));
-}
-inline TVector GatherDwordQuads(const std::uint32_t* base, const std::int32_t* columns) {
-  const __m256i low = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * columns[0]))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * columns[1])), 1);
-  const __m256i high = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * columns[2]))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * columns[3])), 1);
-  return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
-}
-inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, TVector& left,
-                                    TVector& right) {
-  const __m256i firstPairs =
-      LoadFourQuadwords(row + positions[0], row + positions[1], row + positions[2], row + positions[3]);
-  const __m256i secondPairs =
-      LoadFourQuadwords(row + positions[4], row + positions[5], row + positions[6], row + positions[7]);
-  const TVector pairs = _mm512_inserti64x4(_mm512_castsi256_si512(firstPairs), secondPairs, 1);
-  // Left pixels (even 32-bit lanes) into the low half, right pixels (odd ones) into the high half.
-  const TVector sorted = _mm512_permutexvar_epi32(
-      _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15), pairs);
-  left = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(sorted));
-  right = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(sorted, 1));
+inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions,
+                                    const TPairWindow& window, TVector (&left)[2], TVector (&right)[2]) {
+  TVector lefts;
+  TVector rights;
+  if (window.Used != 0) {
+    // Positions never decrease, so the sixteen pairs usually lie within 32 pixels: two loads of
+    // just those pixels and a permute per side pick them all.
+    const std::uint32_t* first = row + window.First;
+    const TVector low = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(window.Used), first);
+    const TVector high = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(window.Used >> 16), first + 16);
+    lefts = _mm512_permutex2var_epi32(low, _mm512_loadu_si512(window.LeftPicks), high);
+    rights = _mm512_permutex2var_epi32(low, _mm512_loadu_si512(window.RightPicks), high);
+  } else {
+    // Lefts (even 32-bit lanes of the pairs) into one register, rights (odd lanes) into another.
+    const TVector even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const TVector odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    TVector pairs[2];
+    for (int half = 0; half < 2; ++half) {
+      const std::int32_t* p = positions + 8 * half;
+      pairs[half] = _mm512_inserti64x4(
+          _mm512_castsi256_si512(LoadFourQuadwords(row + p[0], row + p[1], row + p[2], row + p[3])),
+          LoadFourQuadwords(row + p[4], row + p[5], row + p[6], row + p[7]), 1);
+    }
+    lefts = _mm512_permutex2var_epi32(pairs[0], even, pairs[1]);
+    rights = _mm512_permutex2var_epi32(pairs[0], odd, pairs[1]);
+  }
+  left[0] = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(lefts));
+  left[1] = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(lefts, 1));
+  right[0] = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(rights));
+  right[1] = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(rights, 1));
 }
 
 }  // namespace quadrelle::fast_paths::avx512

@@ -9,6 +9,7 @@
 #include "quadrelle/blend.h"
 #include "quadrelle/fixed_math.h"
 #include "quadrelle/kernel_slots.h"
+#include "quadrelle/low_level.h"
 #include "quadrelle/resampling_kernels.h"
 #include "row_passes.h"
 
@@ -18,12 +19,22 @@ namespace {
 
 using fast_paths::RowPadding;
 
-TFastPathLevel boundLevel = fpNone;
-const fast_paths::TRowPasses* boundPasses = nullptr;
-void (*boundStretch)(const fast_paths::TLinearStretchJob&) = nullptr;
-// The plain mix takes its weight lowered to 255 in every lane; the MMX mix takes each lane's
-// weight from the matching half of the packed weight.
-bool stretchWeightsPlain = false;
+// The bound passes, and for each fast path the per-pixel variant it stands in for. A slot
+// rebound since (to a test's stand-in, say) no longer matches, and its draws go the per-pixel
+// way again.
+struct TBinding {
+  TFastPathLevel Level = fpNone;
+  const fast_paths::TRowPasses* Passes = nullptr;
+  TBoxAverage BoxAverage = nullptr;
+  void (*Stretch)(const fast_paths::TLinearStretchJob&) = nullptr;
+  TBilinearCombine BilinearCombine = nullptr;
+  // The plain mix calls CombineReg and takes its weight lowered to 255 in every lane; the MMX
+  // mix takes each lane's weight from the matching half of the packed weight.
+  bool StretchPlain = false;
+  TCombineReg CombineReg = nullptr;
+  TFillLongword FillLongword = nullptr;
+};
+TBinding bound;
 
 const fast_paths::TRowPasses* PassesOf(TFastPathLevel level) {
   switch (level) {
@@ -43,16 +54,15 @@ T* Scratch(std::vector<T>& storage, std::size_t count) {
   return storage.data();
 }
 
-// Boundaries 0, FixedMul(1, step), ... FixedMul(count, step), then copies of the last for the
-// padding. Returns the largest difference: the widest block.
-std::int32_t FillBlockBounds(std::int32_t* bounds, std::int32_t count, std::size_t padded, TFixed step) {
+// Boundaries 0, FixedMul(1, step), ... FixedMul(count, step). Returns the largest difference:
+// the widest block.
+std::int32_t FillBlockBounds(std::int32_t* bounds, std::int32_t count, TFixed step) {
   std::int32_t widest = 0;
   bounds[0] = 0;
   for (std::int32_t k = 1; k <= count; ++k) {
     bounds[k] = FixedMul(k, step);
     widest = std::max(widest, bounds[k] - bounds[k - 1]);
   }
-  std::fill(bounds + count + 1, bounds + padded, bounds[count]);
   return widest;
 }
 
@@ -69,7 +79,7 @@ void ExpandWeight(std::int32_t packedWeight, std::uint16_t* lanes) {
   const auto packed = static_cast<std::uint32_t>(packedWeight);
   const auto low = static_cast<std::uint16_t>(packed & 0xFFFFu);
   const auto high = static_cast<std::uint16_t>(packed >> 16);
-  if (stretchWeightsPlain) {
+  if (bound.StretchPlain) {
     const auto lowered = std::min<std::uint16_t>(high, 255);
     std::fill(lanes, lanes + 4, lowered);
   } else {
@@ -90,59 +100,69 @@ TFastPathLevel BestFastPathLevel(const TProcessorFeatures& features) {
 }
 
 void BindFastPaths(TFastPathLevel level) {
-  boundPasses = PassesOf(level);
-  boundLevel = boundPasses ? level : fpNone;
-  boundStretch = nullptr;
-  if (!boundPasses) return;
+  bound = {};
+  const fast_paths::TRowPasses* passes = PassesOf(level);
+  if (!passes) return;
+  bound.Level = level;
+  bound.Passes = passes;
+  // Every BoxAverage variant computes the same means, and every FillLongword the same words.
+  if (BoxAverage == &BoxAverage_Plain || BoxAverage == &BoxAverage_MMX || BoxAverage == &BoxAverage_3DNow)
+    bound.BoxAverage = BoxAverage;
+  if (FillLongword == &FillLongword_Plain || FillLongword == &FillLongword_MMX) bound.FillLongword = FillLongword;
   if (BilinearCombine == &BilinearCombine_MMX) {
-    boundStretch = boundPasses->StretchRowsMMX;
-    stretchWeightsPlain = false;
+    bound.Stretch = passes->StretchRowsMMX;
+    bound.BilinearCombine = BilinearCombine;
   } else if (BilinearCombine == &BilinearCombine_Plain && CombineReg == &CombineReg_Plain) {
-    boundStretch = boundPasses->StretchRowsPlain;
-    stretchWeightsPlain = true;
+    bound.Stretch = passes->StretchRowsPlain;
+    bound.BilinearCombine = BilinearCombine;
+    bound.StretchPlain = true;
+    bound.CombineReg = CombineReg;
   }
 }
 
-TFastPathLevel BoundFastPathLevel() { return boundLevel; }
+TFastPathLevel BoundFastPathLevel() { return bound.Level; }
 
 bool FastBlockAverage(const TBlockAverageDraw& draw) {
-  if (!boundPasses) return false;
+  if (!bound.BoxAverage || BoxAverage != bound.BoxAverage) return false;
   thread_local std::vector<std::int32_t> columnBoundsStorage;
   thread_local std::vector<std::int32_t> rowBoundsStorage;
   thread_local std::vector<std::uint32_t> scalesStorage;
-  thread_local std::vector<std::uint32_t> runningSumsStorage;
+  thread_local std::vector<std::uint64_t> sumsStorage;
+  thread_local std::vector<std::uint64_t> blockEndsStorage;
 
-  const std::size_t paddedWidth = static_cast<std::size_t>(draw.Width) + 1 + RowPadding;
-  std::int32_t* columnBounds = Scratch(columnBoundsStorage, paddedWidth);
-  const std::int32_t widestBlock = FillBlockBounds(columnBounds, draw.Width, paddedWidth, draw.StepX);
+  const std::size_t paddedWidth = static_cast<std::size_t>(draw.Width) + RowPadding;
+  std::int32_t* columnBounds = Scratch(columnBoundsStorage, paddedWidth + 1);
+  const std::int32_t widestBlock = FillBlockBounds(columnBounds, draw.Width, draw.StepX);
+  std::fill(columnBounds + draw.Width + 1, columnBounds + paddedWidth + 1, columnBounds[draw.Width]);
   const std::size_t rowBoundsCount = static_cast<std::size_t>(draw.Height) + 1;
   std::int32_t* rowBounds = Scratch(rowBoundsStorage, rowBoundsCount);
-  const std::int32_t tallestBlock = FillBlockBounds(rowBounds, draw.Height, rowBoundsCount, draw.StepY);
+  const std::int32_t tallestBlock = FillBlockBounds(rowBounds, draw.Height, draw.StepY);
 
   // FixedMul(k + 1, step) - FixedMul(k, step) is the step's whole part or one more, so blocks
   // come in at most two widths and two heights, and four reciprocals serve the whole draw.
-  const auto narrowWidth = static_cast<std::uint32_t>(draw.StepX >> 16);
+  const std::int32_t narrowWidth = draw.StepX >> 16;
   const std::int32_t shortHeight = draw.StepY >> 16;
   std::uint32_t reciprocals[2][2];
-  for (std::uint32_t extraRow = 0; extraRow < 2; ++extraRow)
-    for (std::uint32_t extraColumn = 0; extraColumn < 2; ++extraColumn)
-      reciprocals[extraRow][extraColumn] =
-          Reciprocal(std::uint64_t{narrowWidth + extraColumn} * (static_cast<std::uint64_t>(shortHeight) + extraRow));
-  const std::size_t scaleLanes = 4 * (static_cast<std::size_t>(draw.Width) + RowPadding);
-  std::uint32_t* scales = Scratch(scalesStorage, 2 * scaleLanes);
-  for (std::uint32_t extraRow = 0; extraRow < 2; ++extraRow) {
-    std::uint32_t* rowScales = scales + extraRow * scaleLanes;
+  for (std::int32_t extraRow = 0; extraRow < 2; ++extraRow)
+    for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn)
+      reciprocals[extraRow][extraColumn] = Reciprocal(static_cast<std::uint64_t>(narrowWidth + extraColumn) *
+                                                      static_cast<std::uint64_t>(shortHeight + extraRow));
+  std::uint32_t* scales = Scratch(scalesStorage, 2 * 4 * paddedWidth);
+  for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
+    std::uint32_t* rowScales = scales + extraRow * 4 * paddedWidth;
     for (std::int32_t i = 0; i < draw.Width; ++i) {
-      const auto extraColumn = static_cast<std::uint32_t>(columnBounds[i + 1] - columnBounds[i]) - narrowWidth;
+      const std::int32_t extraColumn = columnBounds[i + 1] - columnBounds[i] - narrowWidth;
       std::fill(rowScales + 4 * i, rowScales + 4 * i + 4, reciprocals[extraRow][extraColumn]);
     }
   }
 
-  const bool lanes16 = std::uint64_t{static_cast<std::uint32_t>(widestBlock)} * static_cast<std::uint32_t>(tallestBlock) <=
+  const bool lanes16 = static_cast<std::uint64_t>(widestBlock) * static_cast<std::uint64_t>(tallestBlock) <=
                        LargestAreaFor16BitLanes;
+  // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
+  const std::size_t wordsPerEntry = lanes16 ? 1 : 2;
   const std::size_t sumColumns = static_cast<std::size_t>(columnBounds[draw.Width]) + 1 + RowPadding;
-  // Four lanes per column of 16 or 32 bits: 2 or 4 lanes per 32-bit element.
-  std::uint32_t* runningSums = Scratch(runningSumsStorage, sumColumns * (lanes16 ? 2 : 4));
+  std::uint64_t* sums = Scratch(sumsStorage, wordsPerEntry * sumColumns);
+  std::uint64_t* blockEnds = Scratch(blockEndsStorage, wordsPerEntry * (1 + paddedWidth));
 
   const fast_paths::TBlockAverageJob job{
       reinterpret_cast<const std::uint8_t*>(draw.Source),
@@ -153,22 +173,27 @@ bool FastBlockAverage(const TBlockAverageDraw& draw) {
       draw.Height,
       columnBounds,
       rowBounds,
+      narrowWidth,
       shortHeight,
-      {scales, scales + scaleLanes},
-      runningSums,
+      {scales, scales + 4 * paddedWidth},
+      reinterpret_cast<std::uint8_t*>(sums),
+      reinterpret_cast<std::uint8_t*>(blockEnds),
   };
   if (lanes16)
-    boundPasses->AverageBlocksIn16BitLanes(job);
+    bound.Passes->AverageBlocksIn16BitLanes(job);
   else
-    boundPasses->AverageBlocksIn32BitLanes(job);
+    bound.Passes->AverageBlocksIn32BitLanes(job);
   return true;
 }
 
 bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> columns,
                        std::span<const TClusterEntry> rows, TColor32* destination, std::int32_t destinationStride) {
-  if (!boundStretch || columns.empty() || rows.empty()) return false;
+  const bool standsIn = bound.Stretch && BilinearCombine == bound.BilinearCombine &&
+                        (!bound.StretchPlain || CombineReg == bound.CombineReg);
+  if (!standsIn || columns.empty() || rows.empty()) return false;
   thread_local std::vector<std::int32_t> columnPositionsStorage;
   thread_local std::vector<std::uint16_t> columnWeightsStorage;
+  thread_local std::vector<fast_paths::TPairWindow> pairWindowsStorage;
   thread_local std::vector<std::int32_t> rowPositionsStorage;
   thread_local std::vector<std::uint16_t> rowWeightsStorage;
   thread_local std::vector<std::uint16_t> mixedRowsStorage;
@@ -182,6 +207,20 @@ bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> colu
     const TClusterEntry& column = columns[std::min(i, columns.size() - 1)];
     columnPositions[i] = column.Position;
     ExpandWeight(column.Weight, columnWeights + 4 * i);
+  }
+  // One window per 16 columns; padding past the row repeats the last pair.
+  fast_paths::TPairWindow* pairWindows = Scratch(pairWindowsStorage, paddedWidth / 16);
+  for (std::size_t group = 0; group < paddedWidth / 16; ++group) {
+    const std::int32_t* groupPositions = columnPositions + 16 * group;
+    fast_paths::TPairWindow& window = pairWindows[group];
+    window.First = groupPositions[0];
+    // From the first left pixel to the last right one.
+    const std::int32_t span = groupPositions[15] + 2 - window.First;
+    window.Used = span <= 32 ? static_cast<std::uint32_t>((std::uint64_t{1} << span) - 1) : 0;
+    for (std::size_t k = 0; k < 16; ++k) {
+      window.LeftPicks[k] = groupPositions[k] - window.First;
+      window.RightPicks[k] = groupPositions[k] + 1 - window.First;
+    }
   }
   std::int32_t* rowPositions = Scratch(rowPositionsStorage, rows.size());
   std::uint16_t* rowWeights = Scratch(rowWeightsStorage, 4 * rows.size());
@@ -201,17 +240,18 @@ bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> colu
       static_cast<std::int32_t>(rows.size()),
       columnPositions,
       columnWeights,
+      pairWindows,
       rowPositions,
       rowWeights,
       {mixedRows, mixedRows + mixedRowLanes},
   };
-  boundStretch(job);
+  bound.Stretch(job);
   return true;
 }
 
 void FastFill(TColor32* X, std::int32_t Count, TColor32 Value) {
   const bool fourEqualBytes = Value == (Value & 0xFFu) * 0x01010101u;
-  if (boundPasses && fourEqualBytes && Count > 0)
+  if (bound.FillLongword && FillLongword == bound.FillLongword && fourEqualBytes && Count > 0)
     std::memset(X, static_cast<int>(Value & 0xFFu), static_cast<std::size_t>(Count) * sizeof(TColor32));
   else
     FillLongword(X, Count, Value);

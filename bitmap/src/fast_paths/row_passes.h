@@ -19,18 +19,31 @@ struct TBlockAverageJob {
   std::ptrdiff_t DestinationStride;  // bytes
   std::int32_t Width;  // destination pixels per row
   std::int32_t Height;  // destination rows
-  // Width + 1 boundaries, then copies of the last up to a multiple of 16 entries more, so a
-  // vector of boundaries may run past the row's end.
+  // Width + 1 entries, then copies of the last for RowPadding entries more.
   const std::int32_t* ColumnBounds;
   const std::int32_t* RowBounds;  // Height + 1 entries
-  // Block heights take two values at most, ShortBlockHeight and one more. Scales[k] holds, for
-  // blocks ShortBlockHeight + k rows high, floor(2^24 / block area) for each destination pixel,
-  // repeated in its four channel lanes (padded like ColumnBounds).
+  // Blocks are NarrowBlockWidth columns wide or one more, ShortBlockHeight rows high or one more.
+  // Scales[k] holds, for blocks ShortBlockHeight + k rows high, floor(2^24 / block area) for each
+  // destination pixel, repeated in its four channel lanes, then RowPadding pixels more.
+  std::int32_t NarrowBlockWidth;
   std::int32_t ShortBlockHeight;
   const std::uint32_t* Scales[2];
-  // Scratch for the running column sums of one block row: 4 lanes per source column, for
-  // ColumnBounds[Width] + 1 columns plus 16 columns of padding.
-  void* RunningSums;
+  // Scratch, 4 lanes per entry: the column sums or running sums of one block row for
+  // ColumnBounds[Width] + 1 + RowPadding columns, and the running sums at the block ends of one
+  // row for 1 + Width + RowPadding blocks.
+  std::uint8_t* Sums;
+  std::uint8_t* BlockEnds;
+};
+
+// The pixel pairs of sixteen neighbouring destination columns, for levels that fetch them with
+// two loads and two permutes: relative to First, the left pixel of each column and the right one,
+// and which of the 32 pixels from First on the pairs use (bit k for pixel First + k). Pairs
+// spread over more than 32 pixels (Used = 0) are fetched one by one.
+struct TPairWindow {
+  std::int32_t LeftPicks[16];
+  std::int32_t RightPicks[16];
+  std::int32_t First;
+  std::uint32_t Used;
 };
 
 // The bilinear stretch of one draw, each source row mixed across once (into 16-bit lanes) and
@@ -46,6 +59,7 @@ struct TLinearStretchJob {
   // copies of the last column to a multiple of 16 columns.
   const std::int32_t* ColumnPositions;
   const std::uint16_t* ColumnWeights;
+  const TPairWindow* PairWindows;  // one per 16 columns of the padded row
   // Per destination row the upper source row and its weight in 4 lanes.
   const std::int32_t* RowPositions;
   const std::uint16_t* RowWeights;
@@ -56,13 +70,13 @@ struct TLinearStretchJob {
 // The passes of one instruction-set level. The weights of the plain stretch arrive already
 // lowered to 255, as the plain mix takes them.
 struct TRowPasses {
-  void (*AverageBlocksIn16BitLanes)(const TBlockAverageJob& job);  // every block sum below 65536
+  void (*AverageBlocksIn16BitLanes)(const TBlockAverageJob& job);  // no block sum above 65535
   void (*AverageBlocksIn32BitLanes)(const TBlockAverageJob& job);
   void (*StretchRowsPlain)(const TLinearStretchJob& job);  // three rounded CombineReg_Plain mixes
   void (*StretchRowsMMX)(const TLinearStretchJob& job);  // BilinearCombine_MMX's mix, no rounding
 };
 
-// Padding of the per-column arrays, in entries: the widest level reads 16 at a time.
+// Padding of the per-pixel arrays, in entries, for vectors that run past a row's end.
 inline constexpr std::int32_t RowPadding = 16;
 
 namespace sse2 {

@@ -2,12 +2,13 @@
 
 // The vector operations of the row passes on 16-byte SSE2 registers, the x86-64 baseline.
 // Each instruction-set level has a header like this one with the same names; row_passes.inc
-// is written against them. Multi-byte values are little-endian: "up" means toward higher
-// addresses, a "column" is one pixel's lanes.
+// is written against them. Lanes are numbered from the lowest address up.
 
 #include <emmintrin.h>
 
 #include <cstdint>
+
+#include "row_passes.h"
 
 namespace quadrelle::fast_paths::sse2 {
 
@@ -67,6 +68,10 @@ inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   __builtin_memcpy(&bytes, p, sizeof bytes);
   return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), Zero()), Zero());
 }
+// Loads VectorBytes / 2 bytes of 16-bit lanes, each into a 32-bit lane.
+inline TVector LoadWordsAsDwords(const std::uint8_t* p) {
+  return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), Zero());
+}
 // Stores the 16-bit lanes, all below 256, as VectorBytes / 2 bytes.
 inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
@@ -83,7 +88,7 @@ template <int Bytes>
 TVector ShiftUpBytes(TVector v) {
   return _mm_slli_si128(v, Bytes);
 }
-// The last column (8 or 16 bytes) repeated over the register.
+// The last ColumnBytes (8 or 16) repeated over the register.
 template <int ColumnBytes>
 TVector BroadcastLastColumn(TVector v) {
   if constexpr (ColumnBytes == 8)
@@ -91,33 +96,36 @@ TVector BroadcastLastColumn(TVector v) {
   else
     return v;
 }
-// The last column of previous, followed by all but the last column of v.
-template <int ColumnBytes>
-TVector ShiftInLastColumn(TVector v, TVector previous) {
-  if constexpr (ColumnBytes == 8)
-    return _mm_or_si128(_mm_slli_si128(v, 8), _mm_srli_si128(previous, 8));
-  else
-    return previous;
+
+// The sums of the VectorBytes / 16 blocks from bounds[0] on, block k being the columns
+// [bounds[k], bounds[k + 1]) of columnSums (four 16-bit lanes each), narrowWidth or one more
+// columns wide and at most 4; every lane of a block sum fits 16 bits. Widened to 32-bit lanes.
+inline TVector SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds,
+                               std::int32_t narrowWidth) {
+  const std::uint64_t* column = columnSums + bounds[0];
+  // The column after the narrow width counts only for a wide block; it is read either way.
+  const long long extra = -static_cast<long long>(bounds[1] - bounds[0] - narrowWidth);
+  TVector sum = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + narrowWidth)),
+                              _mm_set1_epi64x(extra));
+  for (std::int32_t c = 0; c < narrowWidth; ++c)
+    sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + c)));
+  return _mm_unpacklo_epi16(sum, Zero());
 }
 
-// VectorBytes / 16 entries of four 16-bit lanes, base + 4 * columns[k], each lane widened to 32
-// bits.
-inline TVector GatherWordQuadsAsDwords(const std::uint16_t* base, const std::int32_t* columns) {
-  return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + 4 * columns[0])), Zero());
-}
-// VectorBytes / 16 entries of four 32-bit lanes, base + 4 * columns[k].
-inline TVector GatherDwordQuads(const std::uint32_t* base, const std::int32_t* columns) {
-  return Load(base + 4 * columns[0]);
-}
-// For VectorBytes / 8 columns k: the pixel at row[positions[k]] into left and the one after it
-// into right, every channel in a 16-bit lane.
-inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, TVector& left,
-                                    TVector& right) {
-  const TVector first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[0]));
-  const TVector second = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[1]));
-  const TVector pairs = _mm_unpacklo_epi32(first, second);
-  left = _mm_unpacklo_epi8(pairs, Zero());
-  right = _mm_unpackhi_epi8(pairs, Zero());
+// For the VectorBytes / 4 columns k from positions on: the pixel at row[positions[k]] into left
+// and the one after it into right, every channel in a 16-bit lane, the first VectorBytes / 8
+// columns in the first register of each. The window of those columns (when VectorBytes is 64)
+// serves levels that fetch with permutes; this one fetches pair by pair.
+inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
+                                    TVector (&left)[2], TVector (&right)[2]) {
+  for (int half = 0; half < 2; ++half) {
+    const TVector first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[2 * half]));
+    const TVector second = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[2 * half + 1]));
+    // (left 0, left 1, right 0, right 1)
+    const TVector pairs = _mm_unpacklo_epi32(first, second);
+    left[half] = _mm_unpacklo_epi8(pairs, Zero());
+    right[half] = _mm_unpackhi_epi8(pairs, Zero());
+  }
 }
 
 }  // namespace quadrelle::fast_paths::sse2

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Opens a movie in the real program as a user would, on the X server this runs under (no
+# window manager): click "Open", type the movie's path into the file dialog, press Return. Then
+# checks the caption, each stage's fitted picture and black bars, and the picture in the video
+# window on a screenshot, closes the window and expects a clean exit.
+#   open_movie.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
+set -euo pipefail
+
+program=$1
+request_close=$2
+work=$3
+
+for tool in xdotool import convert gst-launch-1.0; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps --tests)" >&2; exit 1; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
+
+# The program must use the X server, whatever platform the unit tests were told to use.
+unset QT_QPA_PLATFORM
+
+rm -rf "$work"
+mkdir -p "$work"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+  exit 1
+}
+
+# A 4:3 movie whose halves differ, so a picture upside down or in the wrong place shows:
+# orange above, blue below; MPEG-4 at 10 frames a second for 20 seconds, no sound.
+movie="$work/two halves.avi"
+gst-launch-1.0 -q \
+  videotestsrc pattern=solid-color foreground-color=0xffe08020 num-buffers=200 \
+  ! video/x-raw,format=I420,width=320,height=120,framerate=10/1 \
+  ! videobox bottom=-120 fill=blue ! video/x-raw,width=320,height=240 \
+  ! avenc_mpeg4 bitrate=2000000 ! avimux ! filesink location="$movie"
+
+# Prints the id of the first visible window whose name matches, waiting up to $2 seconds.
+wait_for_window() {
+  local pattern=$1 seconds=$2 id
+  for ((tick = 0; tick < seconds * 10; tick++)); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+"$program" >"$work/program.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+window=$(wait_for_window '^Quadrelle Demo$' 30) || fail "the main window did not appear"
+# The first click may land before the window takes input; a second one is harmless.
+dialog=""
+for attempt in 1 2 3; do
+  xdotool mousemove --window "$window" 41 16 click 1
+  dialog=$(wait_for_window '^Open Movie$' 5) && break
+done
+[ -n "$dialog" ] || fail "the file dialog did not open"
+
+xdotool type --delay 20 "$movie"
+sleep 0.5
+xdotool key Return
+
+caption=""
+for ((tick = 0; tick < 300; tick++)); do
+  caption=$(xdotool getwindowname "$window")
+  [ "$caption" = "320 x 240" ] && break
+  sleep 0.1
+done
+[ "$caption" = "320 x 240" ] || fail "the caption reads \"$caption\", not \"320 x 240\""
+# The file name's completion list may outlive the dialog on a bare server; Escape closes it
+# and means nothing to the main window.
+xdotool key Escape
+sleep 3
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+origin_x=$X
+origin_y=$Y
+[ "$WIDTH" = 757 ] && [ "$HEIGHT" = 624 ] || fail "the window's client area is ${WIDTH}x$HEIGHT, not 757x624"
+import -window root "$work/screen.png"
+
+failures=0
+# expect NAME X Y R G B: the screen pixel at client position (X, Y) is within 48 of R G B.
+expect() {
+  local name=$1 x=$(($2 + origin_x)) y=$(($3 + origin_y)) r=$4 g=$5 b=$6 actual
+  actual=$(convert "$work/screen.png" -format \
+    "%[fx:int(255*p{$x,$y}.r+0.5)] %[fx:int(255*p{$x,$y}.g+0.5)] %[fx:int(255*p{$x,$y}.b+0.5)]" info:)
+  read -r ar ag ab <<<"$actual"
+  for pair in "$ar:$r" "$ag:$g" "$ab:$b"; do
+    local difference=$((${pair%%:*} - ${pair##*:}))
+    if ((difference > 48 || difference < -48)); then
+      echo "FAIL: $name at ($2, $3): $actual, expected $r $g $b" >&2
+      failures=$((failures + 1))
+      return
+    fi
+  done
+}
+orange="224 128 32"
+blue="0 0 255"
+black="0 0 0"
+
+# In the 757 x 624 window: Stage3 at (0, 190), 378 x 156, picture (85, 0)-(293, 156);
+# Stage2 at (378, 34), 379 x 312, picture (0, 14)-(379, 298);
+# Stage1 at (0, 346), 757 x 278, picture (193, 0)-(563, 278).
+expect "Stage3 upper half" 189 229 $orange
+expect "Stage3 lower half" 189 307 $blue
+expect "Stage3 picture's left edge" 87 229 $orange
+expect "Stage3 left bar" 82 229 $black
+expect "Stage3 picture's right edge" 290 307 $blue
+expect "Stage3 right bar" 295 307 $black
+
+expect "Stage2 upper half" 567 119 $orange
+expect "Stage2 lower half" 567 261 $blue
+expect "Stage2 picture's top edge" 567 50 $orange
+expect "Stage2 top bar" 567 45 $black
+expect "Stage2 picture's bottom edge" 567 329 $blue
+expect "Stage2 bottom bar" 567 334 $black
+
+expect "Stage1 upper half" 378 415 $orange
+expect "Stage1 lower half" 378 554 $blue
+expect "Stage1 picture's left edge" 195 415 $orange
+expect "Stage1 left bar" 190 415 $black
+expect "Stage1 picture's right edge" 560 554 $blue
+expect "Stage1 right bar" 566 554 $black
+
+# The video window (0, 34), 378 x 156, shows the movie letterboxed: 208 x 156 in the middle.
+expect "video window upper half" 189 73 $orange
+expect "video window lower half" 189 151 $blue
+expect "video window left bar" 40 100 $black
+
+((failures == 0)) || fail "$failures screen checks failed (screenshot: $work/screen.png)"
+
+"$request_close" "$window"
+status=""
+for ((tick = 0; tick < 200; tick++)); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+    break
+  fi
+  sleep 0.1
+done
+trap - EXIT
+[ -n "$status" ] || { kill "$pid"; fail "the program did not end after its window was closed"; }
+[ "$status" = 0 ] || fail "the program ended with status $status"
+echo "PASS: opened, showed and closed \"$movie\""
