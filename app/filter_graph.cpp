@@ -205,6 +205,7 @@ void TFilterGraph::RenderFile(const QString& fileName) {
                         ElementOfRole(frVideoRenderer)});
     playbackFailed_ = false;
     WaitForPreroll(gst_element_set_state(pipeline_.Get(), GST_STATE_PAUSED));
+    RequireShowableVideoSize();
   } catch (const EDirectShowException&) {
     DumpGraph(pipeline_.Get());
     Unrender();
@@ -306,6 +307,16 @@ void TFilterGraph::HandleMessage(GstMessage& message) {
     OnGraphError(this, error);
   else
     throw error;
+}
+
+void TFilterGraph::RequireShowableVideoSize() const {
+  int width = 0;
+  int height = 0;
+  if (!GetVideoSize(width, height)) return;
+  if (width <= kMaxVideoSide && height <= kMaxVideoSide && std::int64_t{width} * height <= kMaxVideoPixels) return;
+  throw EDirectShowException("The movie's pictures are too large to show: " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " pixels.",
+                             GraphErrorCode(GST_STREAM_ERROR, GST_STREAM_ERROR_FORMAT));
 }
 
 bool TFilterGraph::GetVideoSize(int& width, int& height) const {

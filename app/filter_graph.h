@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,13 @@ class TFilterGraph {
   // application's exception handler (QApplication::notify).
   using TGraphErrorEvent = TEvent<TFilterGraph*, const EDirectShowException&>;
 
+  // The largest pictures the program accepts to show. Each decoded frame is copied whole into
+  // one bitmap and scaled three times over, and a file declares its picture size itself: a
+  // header claiming 20000 x 20000 would have the open command set aside 1.6 GB for a stream
+  // that never fills it. These bounds leave room for every real format (8K is 7680 x 4320).
+  static constexpr int kMaxVideoSide = 16384;
+  static constexpr std::int64_t kMaxVideoPixels = std::int64_t{8192} * 8192;
+
   TFilterGraph();
   TFilterGraph(const TFilterGraph&) = delete;
   TFilterGraph& operator=(const TFilterGraph&) = delete;
@@ -64,7 +72,8 @@ class TFilterGraph {
   // Active: sends ceFileRendering, builds the chain for the file through the attached
   // filters, and returns once the graph is ready to play (prerolled); then sends
   // ceFileRendered. A failure raises EDirectShowException and leaves the graph active, empty
-  // and stopped. A graph that already holds a movie is cleared first. Inactive: returns.
+  // and stopped; so does a movie whose pictures exceed kMaxVideoSide or kMaxVideoPixels. A
+  // graph that already holds a movie is cleared first. Inactive: returns.
   void RenderFile(const QString& fileName);
 
   // The native size of the movie's pictures, as they reach the renderer. false when no
@@ -97,6 +106,7 @@ class TFilterGraph {
   void HandleMessage(GstMessage& message);
   void ChangeState(GstState state);
   void WaitForPreroll(GstStateChangeReturn result);
+  void RequireShowableVideoSize() const;
   [[noreturn]] void RaisePendingError(std::uint32_t fallbackCode, const char* fallbackText);
   void FlushBus();
   void ReplayPrerolledPicture();

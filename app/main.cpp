@@ -1,3 +1,6 @@
+#include <QMetaObject>
+#include <QStringList>
+
 #include "app/application.h"
 #include "app/main_form.h"
 #include "quadrelle/engine.h"
@@ -18,10 +21,16 @@ class TEngineSession {
 
 int main(int argc, char* argv[]) {
   quadrelle::TApplication application(argc, argv);
-  return application.Run([] {
+  // A movie named on the command line (the desktop's "Open with") is opened once the window is
+  // up, through the event loop, so a failure shows in the message box like any other.
+  const QStringList arguments = QApplication::arguments();
+  const QString movie = arguments.size() > 1 ? arguments.at(1) : QString();
+  return application.Run([&movie] {
     const TEngineSession engine;
     quadrelle::TMainForm mainForm;
     mainForm.show();
+    if (!movie.isEmpty())
+      QMetaObject::invokeMethod(&mainForm, [&mainForm, &movie] { mainForm.OpenMovie(movie); }, Qt::QueuedConnection);
     QApplication::exec();
   });
 }

@@ -178,12 +178,15 @@ std::optional<QString> TMainForm::ExecuteOpenDialog() {
 
 void TMainForm::Button1Click() {
   const std::optional<QString> fileName = fileChoice_();
-  if (!fileName) return;
+  if (fileName) OpenMovie(*fileName);
+}
+
+void TMainForm::OpenMovie(const QString& fileName) {
   FilterGraph.Stop();
   FilterGraph.SetActive(false);
   FilterGraph.ClearGraph();
   FilterGraph.SetActive(true);
-  FilterGraph.RenderFile(*fileName);
+  FilterGraph.RenderFile(fileName);
 
   int videoWidth = 0;
   int videoHeight = 0;

@@ -42,7 +42,10 @@ class TMainForm : public QWidget {
   // Replaces the file dialog, for tests.
   void SetFileChoice(TFileChoice fileChoice) { fileChoice_ = std::move(fileChoice); }
 
+  // The open command: asks for a movie, then opens it.
   void Button1Click();
+  // Replaces whatever plays with the movie in fileName and starts it.
+  void OpenMovie(const QString& fileName);
   void FormClose();
   void FormResize();
   void SampleGrabberBuffer(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,

@@ -30,11 +30,14 @@ bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLe
     std::memcpy(destination, bytes, static_cast<std::size_t>(rowBytes * height));
     return true;
   }
-  // Bottom-up rows start with the picture's bottom row, so the copy walks the buffer backwards.
-  const std::int64_t step = layout.RowOrder == TFrameLayout::roTopDown ? stride : -stride;
-  const std::uint8_t* source = layout.RowOrder == TFrameLayout::roTopDown ? bytes : bytes + (height - 1) * stride;
-  for (std::int64_t row = 0; row < height; ++row, source += step, destination += rowBytes)
-    std::memcpy(destination, source, static_cast<std::size_t>(rowBytes));
+  // The buffer is read front to back in either row order, the direction the processor streams
+  // fastest; bottom-up rows start with the picture's bottom row, so they fill the bitmap from its
+  // last row up.
+  const bool bottomUp = layout.RowOrder == TFrameLayout::roBottomUp;
+  std::uint8_t* target = bottomUp ? destination + (height - 1) * rowBytes : destination;
+  const std::int64_t targetStep = bottomUp ? -rowBytes : rowBytes;
+  for (std::int64_t row = 0; row < height; ++row, bytes += stride, target += targetStep)
+    std::memcpy(target, bytes, static_cast<std::size_t>(rowBytes));
   return true;
 }
 

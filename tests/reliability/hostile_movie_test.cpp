@@ -44,10 +44,7 @@ std::int64_t FramePixels(TMainForm& form) {
   return std::int64_t{form.FrameBitmap->Width()} * form.FrameBitmap->Height();
 }
 
-class HostileMovieTest : public ::testing::TestWithParam<THostileCase> {
- protected:
-  void SetUp() override { ShownErrors().clear(); }
-};
+class HostileMovieTest : public ::testing::TestWithParam<THostileCase> {};
 
 TEST_P(HostileMovieTest, TheOpenCommandReturnsInTimeShowsAtMostOneMessageAndTheNextMoviePlays) {
   const THostileCase c = GetParam();
@@ -64,13 +61,16 @@ TEST_P(HostileMovieTest, TheOpenCommandReturnsInTimeShowsAtMostOneMessageAndTheN
             << ", caption \"" << window->windowTitle().toStdString() << "\", " << deliveries.Count() << " frame(s)\n";
   EXPECT_LT(openTime, kOpenTimeLimit);
   if (c.Outcome == toRefuses) {
+    // A refused file changes nothing the user sees but the message.
     EXPECT_EQ(messages, 1u);
+    EXPECT_EQ(window->windowTitle(), "Quadrelle Demo");
+    EXPECT_EQ(FramePixels(window.Form()), 0);
   } else {
     EXPECT_LE(messages, 1u);
   }
   // Whatever the file declared, the frame bitmap holds no more than a picture the program
   // accepts to show.
-  EXPECT_LE(FramePixels(window.Form()), std::int64_t{16384} * 16384);
+  EXPECT_LE(FramePixels(window.Form()), TFilterGraph::kMaxVideoPixels);
 
   // The window still answers: a new size lays out and repaints every stage.
   window->resize(640, 480);
@@ -87,7 +87,7 @@ TEST_P(HostileMovieTest, TheOpenCommandReturnsInTimeShowsAtMostOneMessageAndTheN
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileMovieTest,
-    ::testing::Values(THostileCase{testing::hmTruncatedInHeaders, toPlaysOrRefuses},
+    ::testing::Values(THostileCase{testing::hmTruncatedInHeaders, toRefuses},
                       THostileCase{testing::hmTruncatedInIndex, toPlaysOrRefuses},
                       THostileCase{testing::hmTruncatedMidStream, toPlaysOrRefuses},
                       THostileCase{testing::hmHeaderFlips1, toPlaysOrRefuses},
@@ -100,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                       THostileCase{testing::hmRandomBytes, toRefuses},
                       THostileCase{testing::hmMatroska, toRefuses},
                       THostileCase{testing::hmOgg, toRefuses},
-                      THostileCase{testing::hmUnknownCodec, toPlaysOrRefuses},
+                      THostileCase{testing::hmUnknownCodec, toRefuses},
                       THostileCase{testing::hmSoundOnly, toPlaysOrRefuses},
-                      THostileCase{testing::hmRawDeclared0x0, toPlaysOrRefuses},
+                      THostileCase{testing::hmRawDeclared0x0, toRefuses},
                       THostileCase{testing::hmRawDeclared1x1, toPlaysOrRefuses},
                       THostileCase{testing::hmRawDeclared17x9, toPlaysOrRefuses},
                       THostileCase{testing::hmRawDeclared20000x20000, toRefuses},

@@ -27,6 +27,7 @@ void ProcessEventsFor(std::chrono::milliseconds duration) {
 
 TShownMainForm::TShownMainForm() {
   TestApplication();
+  ShownErrors().clear();
   form_ = std::make_unique<TMainForm>();
   form_->SetFileChoice([this] { return nextFile_; });
   form_->show();

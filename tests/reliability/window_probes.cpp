@@ -18,10 +18,12 @@ TDeliveryProbe::~TDeliveryProbe() {
 // The streaming thread, under the frame tap's delivery lock.
 void TDeliveryProbe::Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
                              const TFrameLayout& layout) {
+  inDelivery_.store(true);
   if (stopped_.load()) deliveriesWhileStopped_.fetch_add(1);
   form_.SampleGrabberBuffer(sender, sampleTime, buffer, bufferLength, layout);
   count_.fetch_add(1);
   if (const std::int64_t extra = extraDuration_.load(); extra > 0) std::this_thread::sleep_for(std::chrono::microseconds(extra));
+  inDelivery_.store(false);
 }
 
 TPaintProbe::TPaintProbe(TMainForm& form) : form_(form) {

@@ -26,6 +26,7 @@ class TDeliveryProbe {
   ~TDeliveryProbe();
 
   int Count() const { return count_.load(); }
+  bool InDelivery() const { return inDelivery_.load(); }
   void SetExtraDuration(std::chrono::microseconds duration) { extraDuration_.store(duration.count()); }
   // Stop has returned: from now until SetStopped(false) no delivery may arrive.
   void SetStopped(bool stopped) { stopped_.store(stopped); }
@@ -37,6 +38,7 @@ class TDeliveryProbe {
 
   TMainForm& form_;
   std::atomic<int> count_{0};
+  std::atomic<bool> inDelivery_{false};
   std::atomic<std::int64_t> extraDuration_{0};
   std::atomic<bool> stopped_{false};
   std::atomic<int> deliveriesWhileStopped_{0};

@@ -87,7 +87,7 @@ TVector BroadcastLastColumn(TVector v) {
     return _mm256_permute2x128_si256(v, v, 0x11);
 }
 
-inline __m128i SumNarrowBlock(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth) {
+[[gnu::always_inline]] inline __m128i SumNarrowBlock(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth) {
   const std::uint64_t* column = columnSums + bounds[0];
   // The column after the narrow width counts only for a wide block; it is read either way.
   const long long extra = -static_cast<long long>(bounds[1] - bounds[0] - narrowWidth);
@@ -97,18 +97,21 @@ inline __m128i SumNarrowBlock(const std::uint64_t* columnSums, const std::int32_
     sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + c)));
   return sum;
 }
-inline TVector SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds,
-                               std::int32_t narrowWidth) {
-  return _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(SumNarrowBlock(columnSums, bounds, narrowWidth),
-                                                  SumNarrowBlock(columnSums, bounds + 1, narrowWidth)));
+[[gnu::always_inline]] inline void SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth,
+                            TVector (&sums)[2]) {
+  #pragma GCC unroll 2
+  for (int half = 0; half < 2; ++half)
+    sums[half] = _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(SumNarrowBlock(columnSums, bounds + 2 * half, narrowWidth),
+                                                          SumNarrowBlock(columnSums, bounds + 2 * half + 1, narrowWidth)));
 }
 
-inline __m128i LoadTwoQuadwords(const void* first, const void* second) {
+[[gnu::always_inline]] inline __m128i LoadTwoQuadwords(const void* first, const void* second) {
   const __m128i low = _mm_loadl_epi64(static_cast<const __m128i*>(first));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), static_cast<const double*>(second)));
 }
-inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
+[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
                                     TVector (&left)[2], TVector (&right)[2]) {
+  #pragma GCC unroll 2
   for (int half = 0; half < 2; ++half) {
     const std::int32_t* p = positions + 4 * half;
     // Pairs 0 and 1, then 2 and 3, each reordered to (left 0, left 1, right 0, right 1).

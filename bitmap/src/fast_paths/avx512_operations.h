@@ -6,9 +6,10 @@
 // the bodies see the same kind of mask on every level.
 
 // GCC 12 takes the deliberately undefined pass-through operand inside the AVX-512 intrinsics for
-// an uninitialised read (its bug 105593); the warning is silenced for those headers only.
+// an uninitialised read (its bug 105593); the warnings are silenced for those headers only.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
@@ -85,18 +86,20 @@ TVector BroadcastLastColumn(TVector v) {
     return _mm512_shuffle_i64x2(v, v, 0xFF);
 }
 
-inline TVector SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds,
-                               std::int32_t narrowWidth) {
-  // Four blocks of at most 4 columns lie within 16 columns: two registers, from which each
-  // column of all four blocks comes with one permute.
+// The sums of the blocks from bounds[0] to bounds[8] that lie within the 16 columns from
+// bounds[0], one block to a 64-bit lane of four 16-bit sums; lanes of blocks beyond are
+// meaningless. Each column of all the blocks comes with one permute of the two registers those
+// 16 columns fill.
+[[gnu::always_inline]] inline TVector SumBlocksInWindow(const std::uint64_t* columnSums, const std::int32_t* bounds,
+                                 std::int32_t narrowWidth) {
   const std::int32_t first = bounds[0];
   const TVector low = _mm512_loadu_si512(columnSums + first);
   const TVector high = _mm512_loadu_si512(columnSums + first + 8);
-  const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds));
-  const __m128i widths = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds + 1)), starts);
+  const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bounds));
+  const __m256i widths = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bounds + 1)), starts);
   const auto wide = static_cast<__mmask8>(
-      _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(widths, _mm_set1_epi32(narrowWidth)))));
-  TVector column = _mm512_zextsi256_si512(_mm256_cvtepu32_epi64(_mm_sub_epi32(starts, _mm_set1_epi32(first))));
+      _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(widths, _mm256_set1_epi32(narrowWidth)))));
+  TVector column = _mm512_cvtepu32_epi64(_mm256_sub_epi32(starts, _mm256_set1_epi32(first)));
   const TVector nextColumn = _mm512_set1_epi64(1);
   TVector sum = _mm512_permutex2var_epi64(low, column, high);
   for (std::int32_t c = 1; c < narrowWidth; ++c) {
@@ -105,28 +108,48 @@ inline TVector SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32
   }
   // The column after the narrow width, for the wide blocks only.
   column = _mm512_add_epi64(column, nextColumn);
-  sum = _mm512_add_epi16(sum, _mm512_maskz_permutex2var_epi64(wide, low, column, high));
-  return _mm512_cvtepu16_epi32(_mm512_castsi512_si256(sum));
+  return _mm512_add_epi16(sum, _mm512_maskz_permutex2var_epi64(wide, low, column, high));
+}
+[[gnu::always_inline]] inline void SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth,
+                            TVector (&sums)[2]) {
+  // Eight blocks of one or two columns share one window; wider ones take a window per four.
+  if (bounds[8] - bounds[0] <= 16) {
+    const TVector window = SumBlocksInWindow(columnSums, bounds, narrowWidth);
+    sums[0] = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(window));
+    sums[1] = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(window, 1));
+  } else {
+    #pragma GCC unroll 2
+    for (int half = 0; half < 2; ++half)
+      sums[half] = _mm512_cvtepu16_epi32(
+          _mm512_castsi512_si256(SumBlocksInWindow(columnSums, bounds + 4 * half, narrowWidth)));
+  }
 }
 
-inline __m128i LoadTwoQuadwords(const void* first, const void* second) {
+[[gnu::always_inline]] inline __m128i LoadTwoQuadwords(const void* first, const void* second) {
   const __m128i low = _mm_loadl_epi64(static_cast<const __m128i*>(first));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), static_cast<const double*>(second)));
 }
-inline __m256i LoadFourQuadwords(const void* first, const void* second, const void* third, const void* fourth) {
+[[gnu::always_inline]] inline __m256i LoadFourQuadwords(const void* first, const void* second, const void* third, const void* fourth) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(LoadTwoQuadwords(first, second)),
                                  LoadTwoQuadwords(third, fourth), 1);
 }
-inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions,
+[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions,
                                     const TPairWindow& window, TVector (&left)[2], TVector (&right)[2]) {
   TVector lefts;
   TVector rights;
-  if (window.Used != 0) {
-    // Positions never decrease, so the sixteen pairs usually lie within 32 pixels: two loads of
-    // just those pixels and a permute per side pick them all.
+  if (window.Loadable != 0) {
+    // Positions never decrease, so the sixteen pairs usually lie within 32 pixels: two loads and
+    // a permute per side pick them all. Within the row the loads need no mask.
     const std::uint32_t* first = row + window.First;
-    const TVector low = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(window.Used), first);
-    const TVector high = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(window.Used >> 16), first + 16);
+    TVector low;
+    TVector high;
+    if (window.Loadable == ~std::uint32_t{0}) {
+      low = _mm512_loadu_si512(first);
+      high = _mm512_loadu_si512(first + 16);
+    } else {
+      low = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(window.Loadable), first);
+      high = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(window.Loadable >> 16), first + 16);
+    }
     lefts = _mm512_permutex2var_epi32(low, _mm512_loadu_si512(window.LeftPicks), high);
     rights = _mm512_permutex2var_epi32(low, _mm512_loadu_si512(window.RightPicks), high);
   } else {
@@ -134,6 +157,7 @@ inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t
     const TVector even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const TVector odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
     TVector pairs[2];
+    #pragma GCC unroll 2
     for (int half = 0; half < 2; ++half) {
       const std::int32_t* p = positions + 8 * half;
       pairs[half] = _mm512_inserti64x4(

@@ -214,9 +214,14 @@ bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> colu
     const std::int32_t* groupPositions = columnPositions + 16 * group;
     fast_paths::TPairWindow& window = pairWindows[group];
     window.First = groupPositions[0];
-    // From the first left pixel to the last right one.
+    // From the first left pixel to the last right one; all 32 when they lie in the row.
     const std::int32_t span = groupPositions[15] + 2 - window.First;
-    window.Used = span <= 32 ? static_cast<std::uint32_t>((std::uint64_t{1} << span) - 1) : 0;
+    if (span > 32)
+      window.Loadable = 0;
+    else if (window.First + 32 <= src.Width())
+      window.Loadable = ~std::uint32_t{0};
+    else
+      window.Loadable = static_cast<std::uint32_t>((std::uint64_t{1} << span) - 1);
     for (std::size_t k = 0; k < 16; ++k) {
       window.LeftPicks[k] = groupPositions[k] - window.First;
       window.RightPicks[k] = groupPositions[k] + 1 - window.First;

@@ -97,11 +97,11 @@ TVector BroadcastLastColumn(TVector v) {
     return v;
 }
 
-// The sums of the VectorBytes / 16 blocks from bounds[0] on, block k being the columns
-// [bounds[k], bounds[k + 1]) of columnSums (four 16-bit lanes each), narrowWidth or one more
-// columns wide and at most 4; every lane of a block sum fits 16 bits. Widened to 32-bit lanes.
-inline TVector SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds,
-                               std::int32_t narrowWidth) {
+// The sum of the block of columns [bounds[0], bounds[1]) of columnSums (four 16-bit lanes each),
+// narrowWidth or one more columns wide and at most 4; every lane of it fits 16 bits. Widened to
+// 32-bit lanes.
+[[gnu::always_inline]] inline TVector SumNarrowBlock(const std::uint64_t* columnSums, const std::int32_t* bounds,
+                              std::int32_t narrowWidth) {
   const std::uint64_t* column = columnSums + bounds[0];
   // The column after the narrow width counts only for a wide block; it is read either way.
   const long long extra = -static_cast<long long>(bounds[1] - bounds[0] - narrowWidth);
@@ -111,13 +111,21 @@ inline TVector SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32
     sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + c)));
   return _mm_unpacklo_epi16(sum, Zero());
 }
+// The sums of the 2 * VectorBytes / 16 blocks from bounds[0] on, block k being the columns
+// [bounds[k], bounds[k + 1]), VectorBytes / 16 blocks to a register.
+[[gnu::always_inline]] inline void SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth,
+                            TVector (&sums)[2]) {
+  sums[0] = SumNarrowBlock(columnSums, bounds, narrowWidth);
+  sums[1] = SumNarrowBlock(columnSums, bounds + 1, narrowWidth);
+}
 
 // For the VectorBytes / 4 columns k from positions on: the pixel at row[positions[k]] into left
 // and the one after it into right, every channel in a 16-bit lane, the first VectorBytes / 8
 // columns in the first register of each. The window of those columns (when VectorBytes is 64)
 // serves levels that fetch with permutes; this one fetches pair by pair.
-inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
+[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
                                     TVector (&left)[2], TVector (&right)[2]) {
+  #pragma GCC unroll 2
   for (int half = 0; half < 2; ++half) {
     const TVector first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[2 * half]));
     const TVector second = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[2 * half + 1]));

@@ -1,0 +1,81 @@
+// Many open commands in one process, and many windows closed while their movie plays. Leaks
+// are for LeakSanitizer in the AddressSanitizer build; resident memory is measured in the
+// builds without a sanitizer, whose allocators hold on to nothing of their own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "app/main_form.h"
+#include "reliability/long_scale.h"
+#include "reliability/resident_memory.h"
+#include "reliability/sanitized_build.h"
+#include "reliability/shown_main_form.h"
+#include "reliability/window_probes.h"
+#include "support/test_application.h"
+#include "support/test_movies.h"
+
+namespace quadrelle {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LongRunCount;
+using testing::ShownErrors;
+
+constexpr std::int64_t kMegabyte = 1024 * 1024;
+
+// Short movies of every kind the graph decodes: MJPEG with sound, raw, MPEG-4.
+constexpr testing::TTestMovie kShortMovies[] = {testing::tmShortSilent, testing::tmRawSilent, testing::tmMpeg4Silent,
+                                                testing::tmMjpegWithSound};
+
+// Opens the movie and waits until it plays.
+void OpenAndPlay(testing::TShownMainForm& window, testing::TDeliveryProbe& deliveries, testing::TTestMovie movie) {
+  const int before = deliveries.Count();
+  window.Open(testing::TestMovie(movie));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return deliveries.Count() > before; }))
+      << testing::TestMovieName(movie) << " does not play";
+}
+
+TEST(LongRun, HundredOpenCommandsInOneProcessKeepResidentMemoryFlat) {
+  constexpr int kWarmUpOpens = 8;
+  const int opens = LongRunCount(100);
+  for (testing::TTestMovie movie : kShortMovies) testing::TestMovie(movie);
+  testing::TShownMainForm window;
+  testing::TDeliveryProbe deliveries(window.Form());
+
+  // The first opens load plugins, fill caches and size the allocator's pools.
+  for (int open = 0; open < kWarmUpOpens; ++open) OpenAndPlay(window, deliveries, kShortMovies[open % std::size(kShortMovies)]);
+  const std::int64_t baseline = testing::ResidentBytes();
+  for (int open = 0; open < opens; ++open) OpenAndPlay(window, deliveries, kShortMovies[open % std::size(kShortMovies)]);
+  const std::int64_t growth = testing::ResidentBytes() - baseline;
+
+  std::cout << "[ figures  ] " << opens << " opens, " << deliveries.Count() << " frames, resident memory "
+            << baseline / kMegabyte << " MB after warming up, growth " << growth / 1024 << " KB, "
+            << ShownErrors().size() << " message(s)\n";
+  EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  if (!testing::kSanitizedBuild) {
+    EXPECT_LT(growth, 10 * kMegabyte);
+  }
+}
+
+TEST(LongRun, FiftyWindowsClosedWhileTheirMoviePlays) {
+  const int closes = LongRunCount(50);
+  for (testing::TTestMovie movie : kShortMovies) testing::TestMovie(movie);
+  std::int64_t baseline = 0;
+  for (int close = 0; close < closes; ++close) {
+    testing::TShownMainForm window;
+    {
+      testing::TDeliveryProbe deliveries(window.Form());
+      OpenAndPlay(window, deliveries, kShortMovies[close % std::size(kShortMovies)]);
+    }
+    ASSERT_TRUE(window->close());
+    EXPECT_FALSE(window->FilterGraph.Active());
+    EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+    if (close == 0) baseline = testing::ResidentBytes();
+  }
+  std::cout << "[ figures  ] " << closes << " windows closed while playing, resident memory growth "
+            << (testing::ResidentBytes() - baseline) / 1024 << " KB after the first\n";
+}
+
+}  // namespace
+}  // namespace quadrelle
