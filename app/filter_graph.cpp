@@ -23,8 +23,9 @@ namespace quadrelle {
 
 namespace {
 
-// Preroll takes milliseconds; this only ends a wait for a movie that will never be ready.
-constexpr gint64 kPrerollTimeoutSeconds = 20;
+// Preroll takes milliseconds; this only ends a wait for a movie that will never be ready, soon
+// enough that an open command always comes back within ten seconds.
+constexpr gint64 kPrerollTimeoutSeconds = 8;
 
 // The elements the graph makes only while it renders a file, checked when it is built.
 constexpr const char* kRenderingFactories[] = {"filesrc",      "queue",         "avidemux",      "decodebin",

@@ -28,6 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ProcessEventsFor;
+using testing::TMovieSize;
 
 // Every frame is one colour, and successive frames alternate between two that differ in every
 // channel, so a stage showing parts of two frames has pixels of both.
@@ -59,11 +60,6 @@ bool FittedAreaIsOneColour(TMainForm& form, TPaintBox32& stage) {
       if (!NearlyEqual(buffer.GetPixel(x, y), first)) return false;
   return true;
 }
-
-struct TMovieSize {
-  int Width;
-  int Height;
-};
 
 // The stand-in for the streaming thread: delivers uniform frames as fast as it can, each of the
 // size the current movie has, through the window's own frame-capture handler. A frame made

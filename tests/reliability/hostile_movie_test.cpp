@@ -1,3 +1,5 @@
+// Broken and hostile files through the program's real open command: a shown window, the real
+// graph, the file given as the user would give it and every error box counted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "app/main_form.h"
 #include "frame/bitmap_lock.h"
-#include "frame/paint_box32.h"
 #include "reliability/shown_main_form.h"
 #include "reliability/window_probes.h"
 #include "support/hostile_movies.h"
@@ -88,6 +89,7 @@ TEST_P(HostileMovieTest, TheOpenCommandReturnsInTimeShowsAtMostOneMessageAndTheN
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileMovieTest,
     ::testing::Values(THostileCase{testing::hmTruncatedInHeaders, toRefuses},
+                      THostileCase{testing::hmTruncatedAtFrames, toRefuses},
                       THostileCase{testing::hmTruncatedInIndex, toPlaysOrRefuses},
                       THostileCase{testing::hmTruncatedMidStream, toPlaysOrRefuses},
                       THostileCase{testing::hmHeaderFlips1, toPlaysOrRefuses},

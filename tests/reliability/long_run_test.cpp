@@ -59,10 +59,13 @@ TEST(LongRun, HundredOpenCommandsInOneProcessKeepResidentMemoryFlat) {
 }
 
 TEST(LongRun, FiftyWindowsClosedWhileTheirMoviePlays) {
+  // One window for each kind of movie first: the first of each loads its decoders for good.
+  constexpr int kWarmUpWindows = static_cast<int>(std::size(kShortMovies));
   const int closes = LongRunCount(50);
   for (testing::TTestMovie movie : kShortMovies) testing::TestMovie(movie);
   std::int64_t baseline = 0;
-  for (int close = 0; close < closes; ++close) {
+  for (int close = 0; close < kWarmUpWindows + closes; ++close) {
+    if (close == kWarmUpWindows) baseline = testing::ResidentBytes();
     testing::TShownMainForm window;
     {
       testing::TDeliveryProbe deliveries(window.Form());
@@ -71,10 +74,13 @@ TEST(LongRun, FiftyWindowsClosedWhileTheirMoviePlays) {
     ASSERT_TRUE(window->close());
     EXPECT_FALSE(window->FilterGraph.Active());
     EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
-    if (close == 0) baseline = testing::ResidentBytes();
   }
-  std::cout << "[ figures  ] " << closes << " windows closed while playing, resident memory growth "
-            << (testing::ResidentBytes() - baseline) / 1024 << " KB after the first\n";
+  const std::int64_t growth = testing::ResidentBytes() - baseline;
+  std::cout << "[ figures  ] " << closes << " windows closed while playing, resident memory growth " << growth / 1024
+            << " KB after warming up\n";
+  if (!testing::kSanitizedBuild) {
+    EXPECT_LT(growth, 10 * kMegabyte);
+  }
 }
 
 }  // namespace

@@ -250,6 +250,11 @@ const THostileRecipe& RecipeOf(THostileMovie hostile) {
          const TAviFile movie = GoodMovie(tmMjpegWithSound);
          return CutAt(movie.Bytes(), movie.VideoStreamFormat().DataBegin() + 20);
        }},
+      {"truncated-at-frames",
+       [] {
+         const TAviFile movie = GoodMovie(tmMjpegWithSound);
+         return CutAt(movie.Bytes(), movie.First("movi").DataBegin());
+       }},
       {"truncated-in-index",
        [] {
          const TAviFile movie = GoodMovie(tmMjpegWithSound);

@@ -12,6 +12,7 @@ namespace quadrelle::testing {
 // so they always match the good movies they come from.
 enum THostileMovie : std::uint8_t {
   hmTruncatedInHeaders,  // the MJPEG movie with sound, cut inside the video stream's format
+  hmTruncatedAtFrames,   // cut where the frames begin: complete headers, no stream
   hmTruncatedInIndex,    // cut halfway through the index at the end of the file
   hmTruncatedMidStream,  // cut halfway through the frames
   hmHeaderFlips1,        // 16 random bytes of the main and stream headers flipped, seed 1

@@ -48,6 +48,24 @@ TVector ShiftRight32(TVector v) {
 inline TVector Equal16(TVector a, TVector b) { return _mm256_cmpeq_epi16(a, b); }
 inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) { return _mm256_blendv_epi8(ifClear, ifSet, mask); }
 
+template <int Bytes>
+TVector ShiftUpBytes(TVector v) {
+  // The low half moved into the high half, zeros below: the 16-byte shift, and the source of the
+  // bytes that cross the middle for shorter shifts.
+  const TVector lowHalfUp = _mm256_permute2x128_si256(v, v, 0x08);
+  if constexpr (Bytes == 16)
+    return lowHalfUp;
+  else
+    return _mm256_alignr_epi8(v, lowHalfUp, 16 - Bytes);
+}
+template <int ColumnBytes>
+TVector BroadcastLastColumn(TVector v) {
+  if constexpr (ColumnBytes == 8)
+    return _mm256_permute4x64_epi64(v, 0xFF);
+  else
+    return _mm256_permute2x128_si256(v, v, 0x11);
+}
+
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
@@ -69,23 +87,6 @@ inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(gathered));
 }
 
-template <int Bytes>
-TVector ShiftUpBytes(TVector v) {
-  // The low half moved into the high half, zeros below: the 16-byte shift, and the source of the
-  // bytes that cross the middle for shorter shifts.
-  const TVector lowHalfUp = _mm256_permute2x128_si256(v, v, 0x08);
-  if constexpr (Bytes == 16)
-    return lowHalfUp;
-  else
-    return _mm256_alignr_epi8(v, lowHalfUp, 16 - Bytes);
-}
-template <int ColumnBytes>
-TVector BroadcastLastColumn(TVector v) {
-  if constexpr (ColumnBytes == 8)
-    return _mm256_permute4x64_epi64(v, 0xFF);
-  else
-    return _mm256_permute2x128_si256(v, v, 0x11);
-}
 
 [[gnu::always_inline]] inline __m128i SumNarrowBlock(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth) {
   const std::uint64_t* column = columnSums + bounds[0];

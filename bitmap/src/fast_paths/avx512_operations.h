@@ -58,6 +58,18 @@ inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) {
   return _mm512_ternarylogic_epi64(mask, ifSet, ifClear, 0xCA);
 }
 
+template <int Bytes>
+TVector ShiftUpBytes(TVector v) {
+  return _mm512_alignr_epi64(v, Zero(), 8 - Bytes / 8);
+}
+template <int ColumnBytes>
+TVector BroadcastLastColumn(TVector v) {
+  if constexpr (ColumnBytes == 8)
+    return _mm512_permutexvar_epi64(_mm512_set1_epi64(7), v);
+  else
+    return _mm512_shuffle_i64x2(v, v, 0xFF);
+}
+
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
@@ -74,17 +86,6 @@ inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtepi32_epi8(v));
 }
 
-template <int Bytes>
-TVector ShiftUpBytes(TVector v) {
-  return _mm512_alignr_epi64(v, Zero(), 8 - Bytes / 8);
-}
-template <int ColumnBytes>
-TVector BroadcastLastColumn(TVector v) {
-  if constexpr (ColumnBytes == 8)
-    return _mm512_permutexvar_epi64(_mm512_set1_epi64(7), v);
-  else
-    return _mm512_shuffle_i64x2(v, v, 0xFF);
-}
 
 // The sums of the blocks from bounds[0] to bounds[8] that lie within the 16 columns from
 // bounds[0], one block to a 64-bit lane of four 16-bit sums; lanes of blocks beyond are

@@ -58,6 +58,20 @@ inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 }
 
+// Moves the whole register up by Bytes (a multiple of 8), shifting in zeros.
+template <int Bytes>
+TVector ShiftUpBytes(TVector v) {
+  return _mm_slli_si128(v, Bytes);
+}
+// The last ColumnBytes (8 or 16) repeated over the register.
+template <int ColumnBytes>
+TVector BroadcastLastColumn(TVector v) {
+  if constexpr (ColumnBytes == 8)
+    return _mm_unpackhi_epi64(v, v);
+  else
+    return v;
+}
+
 // Loads VectorBytes / 2 bytes, each into a 16-bit lane.
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), Zero());
@@ -83,19 +97,6 @@ inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   __builtin_memcpy(p, &bytes, sizeof bytes);
 }
 
-// Moves the whole register up by Bytes (a multiple of 8), shifting in zeros.
-template <int Bytes>
-TVector ShiftUpBytes(TVector v) {
-  return _mm_slli_si128(v, Bytes);
-}
-// The last ColumnBytes (8 or 16) repeated over the register.
-template <int ColumnBytes>
-TVector BroadcastLastColumn(TVector v) {
-  if constexpr (ColumnBytes == 8)
-    return _mm_unpackhi_epi64(v, v);
-  else
-    return v;
-}
 
 // The sum of the block of columns [bounds[0], bounds[1]) of columnSums (four 16-bit lanes each),
 // narrowWidth or one more columns wide and at most 4; every lane of it fits 16 bits. Widened to
