@@ -32,6 +32,11 @@ class SampleGrabberTest : public ::testing::Test {
     testing::TestApplication();
     playback_.FilterGraph.SetActive(true);
   }
+  // The recorder goes before the graph: no delivery may reach it after the test.
+  void TearDown() override {
+    playback_.FilterGraph.Stop();
+    playback_.FilterGraph.SetActive(false);
+  }
   void Render(TTestMovie movie) { playback_.FilterGraph.RenderFile(MoviePath(movie)); }
 
   TPlaybackGraph playback_;
