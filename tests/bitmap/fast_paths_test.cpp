@@ -163,7 +163,7 @@ TEST_P(FastPathTest, StretchedPixelsAreTheBoundBilinearCombine) {
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
     std::mt19937 random(seed);
     TBitmap32 src;
-    src.SetSize(Between(random, 2, 40), Between(random, 2, 40));
+    src.SetSize(Between(random, 2, 90), Between(random, 2, 40));
     testing::FillPixels(src, random);
     const std::int32_t srcLeft = Between(random, 0, src.Width() - 2);
     const std::int32_t srcTop = Between(random, 0, src.Height() - 2);

@@ -56,15 +56,15 @@ struct TLinearStretchJob {
   std::ptrdiff_t DestinationStride;  // bytes
   std::int32_t Width;
   std::int32_t Height;
-  // Per destination column the left source column and its weight in 4 lanes, padded with
-  // copies of the last column to a multiple of 16 columns.
+  // Per destination column the left source column and its weight in 4 lanes, then copies of the
+  // last column for RowPadding columns more.
   const std::int32_t* ColumnPositions;
   const std::uint16_t* ColumnWeights;
   const TPairWindow* PairWindows;  // one per 16 columns of the padded row
   // Per destination row the upper source row and its weight in 4 lanes.
   const std::int32_t* RowPositions;
   const std::uint16_t* RowWeights;
-  // Two scratch rows of 4 lanes per padded column.
+  // Scratch: two mixed rows of 4 lanes per column, Width + RowPadding columns each.
   std::uint16_t* MixedRows[2];
 };
 
