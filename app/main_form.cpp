@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <array>
+#include <span>
 #include <mutex>
 
 #include "app/ds_track_bar.h"
@@ -218,8 +220,25 @@ void TMainForm::SampleGrabberBuffer(TSampleGrabber*, double, const void* buffer,
   CaptureFrame(*FrameBitmap, buffer, bufferLength, layout, {Stage1, Stage2, Stage3});
 }
 
+// A new frame leaves all three stages out of date at once. The first of them to paint paints
+// the others as well, in one pass over the frame, and their own paints then only show them.
 void TMainForm::PaintBuffer(TPaintBox32* sender) {
-  PaintStageBuffer(FrameBitmap.get(), sender->Buffer(), sender->width(), sender->height());
+  std::array<TPaintBox32*, 3> painted{};
+  std::array<TStagePaint, 3> stages{};
+  std::size_t count = 0;
+  for (TPaintBox32* stage : {Stage1, Stage2, Stage3}) {
+    if (stage != sender && !stage->TakeStaleBuffer()) continue;
+    painted[count] = stage;
+    stages[count++] = {&stage->Buffer(), stage->width(), stage->height()};
+  }
+  try {
+    PaintStageBuffers(FrameBitmap.get(), std::span(stages.data(), count));
+  } catch (...) {
+    // The sender's own paint marks it out of date again; the others need asking.
+    for (TPaintBox32* stage : std::span(painted.data(), count))
+      if (stage != sender) stage->Invalidate();
+    throw;
+  }
 }
 
 }  // namespace quadrelle

@@ -17,8 +17,8 @@ struct TStagePath {
   std::array<TBitmap32, 3> BackBuffers;
 };
 
-// The whole paint of the three stages as the stage controls run it: each back buffer cleared,
-// then the frame drawn into its fitted rectangle by the frame bitmap's draft resampler.
+// The whole paint of the three stages as the window runs it for a new frame: each back buffer
+// cleared, then the frame drawn into its fitted rectangle by the frame bitmap's draft resampler.
 TPass StagePaints(const TScalingWorkload& workload, std::span<const TColor32> frame) {
   // The peers scale to the table's rectangles, so ours must be the same ones.
   for (const TStage& stage : workload.Stages)
@@ -30,10 +30,10 @@ TPass StagePaints(const TScalingWorkload& workload, std::span<const TColor32> fr
   std::memcpy(path->Frame.Bits(), frame.data(), frame.size_bytes());
   for (std::size_t i = 0; i < 3; ++i)
     path->BackBuffers[i].SetSize(workload.Stages[i].BackBufferWidth(), workload.Stages[i].BackBufferHeight());
-  return [&workload, path] {
-    for (std::size_t i = 0; i < 3; ++i)
-      PaintStageBuffer(&path->Frame, path->BackBuffers[i], workload.Stages[i].Width, workload.Stages[i].Height);
-  };
+  std::array<TStagePaint, 3> stages;
+  for (std::size_t i = 0; i < 3; ++i)
+    stages[i] = {&path->BackBuffers[i], workload.Stages[i].Width, workload.Stages[i].Height};
+  return [path, stages] { PaintStageBuffers(&path->Frame, stages); };
 }
 
 struct TCapturePath {

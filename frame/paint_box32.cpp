@@ -56,10 +56,12 @@ void TPaintBox32::FitBuffer() {
   buffer_.SetSize(fittedWidth, fittedHeight);
 }
 
+// Marked up to date before the paint: an Invalidate that arrives while it draws (a new frame)
+// must survive it, or that frame would never be shown.
+bool TPaintBox32::TakeStaleBuffer() { return !bufferValid_.exchange(true); }
+
 void TPaintBox32::PaintBuffer() {
-  // Marked up to date before the handler runs: an Invalidate that arrives while it draws
-  // (a new frame) must survive it, or that frame would never be shown.
-  if (bufferValid_.exchange(true)) return;
+  if (!TakeStaleBuffer()) return;
   try {
     if (OnPaintBuffer) OnPaintBuffer(this);
   } catch (...) {

@@ -28,6 +28,10 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
 
   TBitmap32& Buffer() { return buffer_; }
   bool BufferValid() const { return bufferValid_.load(); }
+  // Marks the buffer up to date and returns whether it was out of date: the caller then paints
+  // it at once, or, failing, invalidates it again. Lets an owner paint the buffers of several
+  // controls in one go.
+  bool TakeStaleBuffer();
 
   // Any thread: marks the buffer out of date and queues one repaint; requests that pile up
   // before the paint are merged into it.

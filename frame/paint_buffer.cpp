@@ -6,18 +6,23 @@
 #include "frame/fitted_draw.h"
 #include "frame/stage_fit.h"
 #include "quadrelle/bitmap32.h"
+#include "quadrelle/fast_paths.h"
 
 namespace quadrelle {
 
-void PaintStageBuffer(TBitmap32* frameBitmap, TBitmap32& backBuffer, std::int32_t stageWidth,
-                      std::int32_t stageHeight) {
-  if (frameBitmap == nullptr || stageWidth <= 0 || stageHeight <= 0) return;
+void PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stages) {
+  if (frameBitmap == nullptr) return;
   TBitmapLock frameLock(*frameBitmap);
-  // Held from reading the frame's size until the draw is done.
+  // Held from reading the frame's size until the last stage's pixels are drawn.
   std::lock_guard guard(frameLock);
   if (frameBitmap->Width() == 0) return;
-  const TRect fitted = FitFrameToStage(frameBitmap->Width(), frameBitmap->Height(), stageWidth, stageHeight);
-  ClearAndDrawFitted(*frameBitmap, backBuffer, fitted);
+  // Closed, and its draws made, before the lock is released.
+  TBlockAverageBatch batch;
+  for (const TStagePaint& stage : stages) {
+    if (stage.Width <= 0 || stage.Height <= 0) continue;
+    const TRect fitted = FitFrameToStage(frameBitmap->Width(), frameBitmap->Height(), stage.Width, stage.Height);
+    ClearAndDrawFitted(*frameBitmap, *stage.BackBuffer, fitted);
+  }
 }
 
 }  // namespace quadrelle

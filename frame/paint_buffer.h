@@ -1,19 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace quadrelle {
 
 class TBitmap32;
 
-// Paints one stage: the frame bitmap drawn into its fitted rectangle of the stage's back
-// buffer, the rest of the buffer cleared to transparent black. The fit uses the stage's own
-// size, not the buffer's, which may be larger. The frame bitmap is read under its lock, so a
-// frame being captured meanwhile is shown whole or not at all.
-// Nothing is drawn, and the back buffer keeps what it holds, without a frame bitmap, for a
-// frame bitmap of width 0 and for a stage without area. Exceptions from the drawing pass
-// through with the lock released.
-void PaintStageBuffer(TBitmap32* frameBitmap, TBitmap32& backBuffer, std::int32_t stageWidth,
-                      std::int32_t stageHeight);
+// One stage to paint: its back buffer, and the stage's own size, which the fit uses; the buffer
+// may be larger.
+struct TStagePaint {
+  TBitmap32* BackBuffer;
+  std::int32_t Width;
+  std::int32_t Height;
+};
+
+// Paints the stages: in each back buffer the frame bitmap drawn into its fitted rectangle, the
+// rest of the buffer cleared to transparent black. The stages are drawn together, so that a
+// frame larger than they are is read from memory once for all of them; their back buffers must
+// be distinct. The frame bitmap is read under its lock, so a frame being captured meanwhile is
+// shown whole or not at all.
+// Nothing is drawn, and the back buffers keep what they hold, without a frame bitmap or for a
+// frame bitmap of width 0; a stage without area is left alone. Exceptions from the drawing
+// pass through with the lock released, after the stages before the failing one are painted.
+void PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stages);
 
 }  // namespace quadrelle

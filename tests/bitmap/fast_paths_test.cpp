@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -122,6 +123,20 @@ TFixed RandomStep(std::mt19937& random, std::int32_t maxWhole) {
   }
 }
 
+// What BoxAverage makes of the draw's blocks, into the area.
+void BoxAveragesOf(const TBlockAverageDraw& draw, TGuardedArea& area) {
+  for (std::int32_t j = 0; j < draw.Height; ++j)
+    for (std::int32_t i = 0; i < draw.Width; ++i) {
+      const std::int32_t left = FixedMul(i, draw.StepX), top = FixedMul(j, draw.StepY);
+      area.Area()[j * area.Stride() + i] =
+          BoxAverage(static_cast<std::uint32_t>(FixedMul(i + 1, draw.StepX) - left),
+                     static_cast<std::uint32_t>(FixedMul(j + 1, draw.StepY) - top),
+                     draw.Source + static_cast<std::ptrdiff_t>(top) * draw.SourceStride + left,
+                     static_cast<std::uint32_t>(draw.SourceStride) * 4);
+    }
+  EMMS();
+}
+
 TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
     std::mt19937 random(seed);
@@ -140,22 +155,60 @@ TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
     for (TColor32& pixel : source) pixel = static_cast<TColor32>(random());
 
     TGuardedArea expected(width, height, ExpectedFill);
-    for (std::int32_t j = 0; j < height; ++j)
-      for (std::int32_t i = 0; i < width; ++i) {
-        const std::int32_t left = FixedMul(i, stepX), top = FixedMul(j, stepY);
-        expected.Area()[j * expected.Stride() + i] =
-            BoxAverage(static_cast<std::uint32_t>(FixedMul(i + 1, stepX) - left),
-                       static_cast<std::uint32_t>(FixedMul(j + 1, stepY) - top),
-                       &source[static_cast<std::size_t>(top * sourceStride + left)],
-                       static_cast<std::uint32_t>(sourceStride) * 4);
-      }
-    EMMS();
-
     TGuardedArea actual(width, height, ActualFill);
+    const TBlockAverageDraw draw{source.data(), sourceStride, actual.Area(), actual.Stride(),
+                                 width,         height,       stepX,         stepY};
+    BoxAveragesOf(draw, expected);
     Fast();
-    ASSERT_TRUE(FastBlockAverage(
-        {source.data(), sourceStride, actual.Area(), actual.Stride(), width, height, stepX, stepY}));
+    ASSERT_TRUE(FastBlockAverage(draw));
     ASSERT_TRUE(SameArea(expected, actual)) << "seed " << seed;
+  }
+}
+
+// Draws held by a batch, several of them from one source (walking down it together, in groups
+// of up to three), others from a second source or with sums too large for 16-bit lanes.
+TEST_P(FastPathTest, BatchedBlockAveragesAreBoxAveragesOfTheSameBlocks) {
+  for (std::uint32_t seed = 0; seed < 200; ++seed) {
+    std::mt19937 random(seed);
+    std::vector<std::vector<TColor32>> sources(2);
+    std::vector<std::int32_t> sourceWidths, sourceHeights;
+    for (std::vector<TColor32>& source : sources) {
+      sourceWidths.push_back(Between(random, 1, 300));
+      sourceHeights.push_back(Between(random, 1, 120));
+      source.resize(static_cast<std::size_t>(sourceWidths.back()) * static_cast<std::size_t>(sourceHeights.back()));
+      for (TColor32& pixel : source) pixel = static_cast<TColor32>(random());
+    }
+    const std::int32_t drawCount = Between(random, 1, 5);
+    std::vector<TBlockAverageDraw> draws;
+    std::vector<TGuardedArea> expected, actual;
+    for (std::int32_t d = 0; d < drawCount; ++d) {
+      // Mostly the first source, as the stages of one frame.
+      const std::size_t s = Between(random, 0, 3) == 0 ? 1 : 0;
+      const bool largeBlocks = Between(random, 0, 5) == 0;
+      const TFixed stepX = RandomStep(random, largeBlocks ? 40 : 16);
+      const TFixed stepY = RandomStep(random, largeBlocks ? 20 : 16);
+      // As many blocks as the source holds, or fewer; at least one.
+      const std::int32_t width = Between(random, 1, std::max(1, sourceWidths[s] * 65536 / stepX));
+      const std::int32_t height = Between(random, 1, std::max(1, sourceHeights[s] * 65536 / stepY));
+      if (FixedMul(width, stepX) > sourceWidths[s] || FixedMul(height, stepY) > sourceHeights[s]) continue;
+      expected.emplace_back(width, height, ExpectedFill);
+      actual.emplace_back(width, height, ActualFill);
+      draws.push_back({sources[s].data(), sourceWidths[s], nullptr, 0, width, height, stepX, stepY});
+    }
+    for (std::size_t d = 0; d < draws.size(); ++d) {
+      draws[d].Destination = actual[d].Area();
+      draws[d].DestinationStride = actual[d].Stride();
+      BoxAveragesOf(draws[d], expected[d]);
+    }
+    Fast();
+    {
+      TBlockAverageBatch batch(0);
+      for (const TBlockAverageDraw& draw : draws) ASSERT_TRUE(FastBlockAverage(draw));
+      // Nothing is drawn before the batch closes.
+      for (const TGuardedArea& area : actual) ASSERT_EQ(area.At(0, 0), ActualFill) << "seed " << seed;
+    }
+    for (std::size_t d = 0; d < draws.size(); ++d)
+      ASSERT_TRUE(SameArea(expected[d], actual[d])) << "seed " << seed << ", draw " << d;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -15,6 +16,7 @@
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/engine.h"
 #include "quadrelle/exceptions.h"
+#include "quadrelle/fast_paths.h"
 #include "quadrelle/resamplers.h"
 #include "support/pixel_testing.h"
 
@@ -24,6 +26,11 @@ namespace {
 using testing::CopyPixels;
 using testing::FillPixels;
 using testing::SamePixels;
+
+void PaintOneStage(TBitmap32* frame, TBitmap32& backBuffer, std::int32_t width, std::int32_t height) {
+  const TStagePaint stage{&backBuffer, width, height};
+  PaintStageBuffers(frame, {&stage, 1});
+}
 
 // Sees whether the frame bitmap is locked while it draws, and can fail.
 class TLockWatchingResampler : public TCustomResampler {
@@ -63,7 +70,7 @@ class PaintBufferTest : public ::testing::Test {
 };
 
 TEST_F(PaintBufferTest, ClearsTheWholeBufferAndDrawsTheFrameIntoTheFittedRectangle) {
-  PaintStageBuffer(&frame, backBuffer, 389, 279);
+  PaintOneStage(&frame, backBuffer, 389, 279);
   const TRect fitted = FitFrameToStage(64, 48, 389, 279);
   ASSERT_EQ(fitted, (TRect{8, 0, 380, 279}));
   TBitmap32 expected;
@@ -77,11 +84,11 @@ TEST_F(PaintBufferTest, ClearsTheWholeBufferAndDrawsTheFrameIntoTheFittedRectang
 }
 
 TEST_F(PaintBufferTest, NothingToDrawLeavesTheBufferAsItWas) {
-  PaintStageBuffer(nullptr, backBuffer, 389, 279);
-  PaintStageBuffer(&frame, backBuffer, 0, 279);
-  PaintStageBuffer(&frame, backBuffer, 389, 0);
+  PaintOneStage(nullptr, backBuffer, 389, 279);
+  PaintOneStage(&frame, backBuffer, 0, 279);
+  PaintOneStage(&frame, backBuffer, 389, 0);
   frame.SetSize(0, 48);
-  PaintStageBuffer(&frame, backBuffer, 389, 279);
+  PaintOneStage(&frame, backBuffer, 389, 279);
   EXPECT_TRUE(SamePixels(before, backBuffer));
   EXPECT_EQ(frame.LockCount(), 0);
 }
@@ -90,13 +97,13 @@ TEST_F(PaintBufferTest, FrameIsLockedWhileItDrawsAndReleasedOnEveryWayOut) {
   auto watching = std::make_unique<TLockWatchingResampler>(frame, false);
   TLockWatchingResampler& watcher = *watching;
   frame.SetResampler(std::move(watching));
-  PaintStageBuffer(&frame, backBuffer, 100, 100);
+  PaintOneStage(&frame, backBuffer, 100, 100);
   EXPECT_EQ(watcher.LockCountWhileDrawing, 1);
   EXPECT_EQ(frame.LockCount(), 0);
 
   auto failing = std::make_unique<TLockWatchingResampler>(frame, true);
   frame.SetResampler(std::move(failing));
-  EXPECT_THROW(PaintStageBuffer(&frame, backBuffer, 100, 100), Exception);
+  EXPECT_THROW(PaintOneStage(&frame, backBuffer, 100, 100), Exception);
   EXPECT_EQ(frame.LockCount(), 0);
   // The buffer was cleared before the draw failed.
   EXPECT_EQ(backBuffer.GetPixel(0, 0), 0u);
@@ -116,7 +123,7 @@ TEST_F(PaintBufferTest, PaintShowsWholeFramesWhileCaptureRunsOnAnotherThread) {
   });
   // 32 x 24 onto 16 x 12 averages blocks of 4 pixels, which keep a uniform colour exactly.
   for (int paint = 0; paint < 300; ++paint) {
-    PaintStageBuffer(&frame, backBuffer, 16, 12);
+    PaintOneStage(&frame, backBuffer, 16, 12);
     std::set<TColor32> shown;
     for (std::int32_t y = 0; y < 12; ++y)
       for (std::int32_t x = 0; x < 16; ++x) shown.insert(backBuffer.GetPixel(x, y));
@@ -124,6 +131,28 @@ TEST_F(PaintBufferTest, PaintShowsWholeFramesWhileCaptureRunsOnAnotherThread) {
   }
   painting = false;
   capture.join();
+}
+
+// A frame too large to stay in the cache between stages is read once for all of them: the three
+// stages painted together hold exactly what each painted on its own holds.
+TEST_F(PaintBufferTest, StagesPaintedTogetherMatchStagesPaintedOneByOne) {
+  std::mt19937 random(5);
+  frame.SetSize(2400, 1800);
+  FillPixels(frame, random);
+  ASSERT_GE(std::size_t{2400} * 1800 * 4, TBlockAverageBatch::LargeSourceBytes);
+  const std::int32_t sizes[3][2] = {{389, 279}, {301, 180}, {150, 140}};
+  std::array<TBitmap32, 3> alone, together;
+  std::array<TStagePaint, 3> stages;
+  for (std::size_t i = 0; i < 3; ++i) {
+    alone[i].SetSize(sizes[i][0] + 40, sizes[i][1] + 40);
+    FillPixels(alone[i], random);
+    CopyPixels(alone[i], together[i]);
+    PaintOneStage(&frame, alone[i], sizes[i][0], sizes[i][1]);
+    stages[i] = {&together[i], sizes[i][0], sizes[i][1]};
+  }
+  PaintStageBuffers(&frame, stages);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(SamePixels(alone[i], together[i])) << "stage " << i;
+  EXPECT_EQ(frame.LockCount(), 0);
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 // The passes exist for three instruction-set levels. BindKernels binds the widest level the
 // processor offers, once, together with the slots, and the stretch pass that matches the bound
 // BilinearCombine. Binding fpNone turns every fast path off, which is how tests compare the
-// two ways; like BindKernels, BindFastPaths may only run while nothing draws.
+// two ways; like BindKernels, BindFastPaths may only run while nothing draws and no batch holds
+// draws.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -50,8 +52,32 @@ struct TBlockAverageDraw {
 };
 
 // Draws it and returns true, or returns false without touching anything when no fast path is
-// bound.
+// bound. While a TBlockAverageBatch is open on the calling thread, the draw may wait for it to
+// close.
 bool FastBlockAverage(const TBlockAverageDraw& draw);
+
+// Several block-averaging draws from one large source (a frame shown at three sizes) each read
+// all of it; drawn one after the other, each reads it from memory again. While a batch is open,
+// the fast block-averaging draws of its thread from a source of at least sharedWalkBytes wait,
+// and when it closes, those that read the same source rows walk down them together, loading
+// each row once for all of them. A smaller source stays in the processor's cache from one draw
+// to the next, so its draws are drawn at once. Until the batch closes the waiting draws' sources
+// must stay as they are, their destinations must not overlap one another and must not be read
+// or written, and their notifications come before their pixels. A batch opened inside another
+// one leaves the drawing to the outer one.
+class TBlockAverageBatch {
+ public:
+  // Larger than the last-level cache of most processors.
+  static constexpr std::size_t LargeSourceBytes = std::size_t{16} << 20;
+
+  explicit TBlockAverageBatch(std::size_t sharedWalkBytes = LargeSourceBytes);
+  ~TBlockAverageBatch();
+  TBlockAverageBatch(const TBlockAverageBatch&) = delete;
+  TBlockAverageBatch& operator=(const TBlockAverageBatch&) = delete;
+
+ private:
+  bool outermost_;
+};
 
 // LinearStretch's opaque pixel loop: destination pixel (i, j), counted from destination, becomes
 // BilinearCombine(columns[i].Weight, rows[j].Weight, source pixel (columns[i].Position,

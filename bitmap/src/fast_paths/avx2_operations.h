@@ -69,6 +69,16 @@ TVector BroadcastLastColumn(TVector v) {
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
+// The 16-bit lanes of even and odd (the even and odd bytes of VectorBytes pixel bytes, as
+// EvenBytesAsWords and OddBytesAsWords give them) back in byte order: bytes 0 to
+// VectorBytes / 2 - 1 in first, the rest in second.
+inline void WordsInByteOrder(TVector even, TVector odd, TVector& first, TVector& second) {
+  // The unpacks work within 128-bit halves, so the halves come out crossed.
+  const TVector low = _mm256_unpacklo_epi16(even, odd);
+  const TVector high = _mm256_unpackhi_epi16(even, odd);
+  first = _mm256_permute2x128_si256(low, high, 0x20);
+  second = _mm256_permute2x128_si256(low, high, 0x31);
+}
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }

@@ -73,6 +73,16 @@ TVector BroadcastLastColumn(TVector v) {
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
+// The 16-bit lanes of even and odd (the even and odd bytes of VectorBytes pixel bytes, as
+// EvenBytesAsWords and OddBytesAsWords give them) back in byte order: bytes 0 to
+// VectorBytes / 2 - 1 in first, the rest in second.
+inline void WordsInByteOrder(TVector even, TVector odd, TVector& first, TVector& second) {
+  // The unpacks work within 128-bit quarters; the quarters are put back in order 64 bits at a time.
+  const TVector low = _mm512_unpacklo_epi16(even, odd);
+  const TVector high = _mm512_unpackhi_epi16(even, odd);
+  first = _mm512_permutex2var_epi64(low, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), high);
+  second = _mm512_permutex2var_epi64(low, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), high);
+}
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }

@@ -1,8 +1,11 @@
 #include "quadrelle/fast_paths.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "quadrelle/bitmap32.h"
@@ -122,68 +125,204 @@ void BindFastPaths(TFastPathLevel level) {
 
 TFastPathLevel BoundFastPathLevel() { return bound.Level; }
 
-bool FastBlockAverage(const TBlockAverageDraw& draw) {
-  if (!bound.BoxAverage || BoxAverage != bound.BoxAverage) return false;
-  thread_local std::vector<std::int32_t> columnBoundsStorage;
-  thread_local std::vector<std::int32_t> rowBoundsStorage;
-  thread_local std::vector<std::uint32_t> scalesStorage;
-  thread_local std::vector<std::uint64_t> sumsStorage;
-  thread_local std::vector<std::uint64_t> blockEndsStorage;
+namespace {
 
-  const std::size_t paddedWidth = static_cast<std::size_t>(draw.Width) + RowPadding;
-  std::int32_t* columnBounds = Scratch(columnBoundsStorage, paddedWidth + 1);
-  const std::int32_t widestBlock = FillBlockBounds(columnBounds, draw.Width, draw.StepX);
-  std::fill(columnBounds + draw.Width + 1, columnBounds + paddedWidth + 1, columnBounds[draw.Width]);
-  const std::size_t rowBoundsCount = static_cast<std::size_t>(draw.Height) + 1;
-  std::int32_t* rowBounds = Scratch(rowBoundsStorage, rowBoundsCount);
-  const std::int32_t tallestBlock = FillBlockBounds(rowBounds, draw.Height, draw.StepY);
+// One block-averaging draw made ready for the passes: its block boundaries, the reciprocals of
+// its block areas, and how much scratch its block rows need. The storage is kept from draw to
+// draw, so a stream of frames allocates nothing after the first.
+class TBlockAveragePlan {
+ public:
+  void Prepare(const TBlockAverageDraw& draw) {
+    draw_ = draw;
+    const std::size_t paddedWidth = static_cast<std::size_t>(draw.Width) + RowPadding;
+    columnBounds_.resize(paddedWidth + 1);
+    const std::int32_t widestBlock = FillBlockBounds(columnBounds_.data(), draw.Width, draw.StepX);
+    std::fill(columnBounds_.begin() + draw.Width + 1, columnBounds_.end(), columnBounds_[draw.Width]);
+    rowBounds_.resize(static_cast<std::size_t>(draw.Height) + 1);
+    const std::int32_t tallestBlock = FillBlockBounds(rowBounds_.data(), draw.Height, draw.StepY);
 
-  // FixedMul(k + 1, step) - FixedMul(k, step) is the step's whole part or one more, so blocks
-  // come in at most two widths and two heights, and four reciprocals serve the whole draw.
-  const std::int32_t narrowWidth = draw.StepX >> 16;
-  const std::int32_t shortHeight = draw.StepY >> 16;
-  std::uint32_t reciprocals[2][2];
-  for (std::int32_t extraRow = 0; extraRow < 2; ++extraRow)
-    for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn)
-      reciprocals[extraRow][extraColumn] = Reciprocal(static_cast<std::uint64_t>(narrowWidth + extraColumn) *
-                                                      static_cast<std::uint64_t>(shortHeight + extraRow));
-  std::uint32_t* scales = Scratch(scalesStorage, 2 * 4 * paddedWidth);
-  for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
-    std::uint32_t* rowScales = scales + extraRow * 4 * paddedWidth;
-    for (std::int32_t i = 0; i < draw.Width; ++i) {
-      const std::int32_t extraColumn = columnBounds[i + 1] - columnBounds[i] - narrowWidth;
-      std::fill(rowScales + 4 * i, rowScales + 4 * i + 4, reciprocals[extraRow][extraColumn]);
+    // FixedMul(k + 1, step) - FixedMul(k, step) is the step's whole part or one more, so blocks
+    // come in at most two widths and two heights, and four reciprocals serve the whole draw.
+    const std::int32_t narrowWidth = draw.StepX >> 16;
+    const std::int32_t shortHeight = draw.StepY >> 16;
+    std::uint32_t reciprocals[2][2];
+    for (std::int32_t extraRow = 0; extraRow < 2; ++extraRow)
+      for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn)
+        reciprocals[extraRow][extraColumn] = Reciprocal(static_cast<std::uint64_t>(narrowWidth + extraColumn) *
+                                                        static_cast<std::uint64_t>(shortHeight + extraRow));
+    scales_.resize(2 * 4 * paddedWidth);
+    for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
+      std::uint32_t* rowScales = scales_.data() + extraRow * 4 * paddedWidth;
+      for (std::int32_t i = 0; i < draw.Width; ++i) {
+        const std::int32_t extraColumn = columnBounds_[i + 1] - columnBounds_[i] - narrowWidth;
+        std::fill(rowScales + 4 * i, rowScales + 4 * i + 4, reciprocals[extraRow][extraColumn]);
+      }
     }
+
+    lanes16_ = static_cast<std::uint64_t>(widestBlock) * static_cast<std::uint64_t>(tallestBlock) <=
+               LargestAreaFor16BitLanes;
+    // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
+    const std::size_t wordsPerEntry = lanes16_ ? 1 : 2;
+    sumsWords_ = wordsPerEntry * (static_cast<std::size_t>(columnBounds_[draw.Width]) + 1 + RowPadding);
+    blockEndsWords_ = wordsPerEntry * (1 + paddedWidth);
   }
 
-  const bool lanes16 = static_cast<std::uint64_t>(widestBlock) * static_cast<std::uint64_t>(tallestBlock) <=
-                       LargestAreaFor16BitLanes;
-  // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
-  const std::size_t wordsPerEntry = lanes16 ? 1 : 2;
-  const std::size_t sumColumns = static_cast<std::size_t>(columnBounds[draw.Width]) + 1 + RowPadding;
-  std::uint64_t* sums = Scratch(sumsStorage, wordsPerEntry * sumColumns);
-  std::uint64_t* blockEnds = Scratch(blockEndsStorage, wordsPerEntry * (1 + paddedWidth));
+  std::size_t SumsWords() const { return sumsWords_; }
+  std::int32_t ShortBlockHeight() const { return draw_.StepY >> 16; }
+  std::size_t BlockEndsWords() const { return blockEndsWords_; }
 
-  const fast_paths::TBlockAverageJob job{
-      reinterpret_cast<const std::uint8_t*>(draw.Source),
-      std::ptrdiff_t{draw.SourceStride} * 4,
-      reinterpret_cast<std::uint8_t*>(draw.Destination),
-      std::ptrdiff_t{draw.DestinationStride} * 4,
-      draw.Width,
-      draw.Height,
-      columnBounds,
-      rowBounds,
-      narrowWidth,
-      shortHeight,
-      {scales, scales + 4 * paddedWidth},
-      reinterpret_cast<std::uint8_t*>(sums),
-      reinterpret_cast<std::uint8_t*>(blockEnds),
-  };
-  if (lanes16)
-    bound.Passes->AverageBlocksIn16BitLanes(job);
+  // Whether the two draws read the same source rows from the same first column with sums in
+  // 16-bit lanes, and so may walk down the source together.
+  bool SharesRowsWith(const TBlockAveragePlan& other) const {
+    return lanes16_ && other.lanes16_ && draw_.Source == other.draw_.Source &&
+           draw_.SourceStride == other.draw_.SourceStride;
+  }
+
+  // The bytes from the first source row read to the last.
+  std::size_t SourceBytes() const {
+    return static_cast<std::size_t>(rowBounds_[static_cast<std::size_t>(draw_.Height)]) *
+           static_cast<std::size_t>(draw_.SourceStride) * sizeof(TColor32);
+  }
+
+  fast_paths::TBlockAverageJob Job(std::uint64_t* sums, std::uint64_t* blockEnds) const {
+    const std::size_t paddedWidth = static_cast<std::size_t>(draw_.Width) + RowPadding;
+    return {
+        reinterpret_cast<const std::uint8_t*>(draw_.Source),
+        std::ptrdiff_t{draw_.SourceStride} * 4,
+        reinterpret_cast<std::uint8_t*>(draw_.Destination),
+        std::ptrdiff_t{draw_.DestinationStride} * 4,
+        draw_.Width,
+        draw_.Height,
+        columnBounds_.data(),
+        rowBounds_.data(),
+        draw_.StepX >> 16,
+        draw_.StepY >> 16,
+        {scales_.data(), scales_.data() + 4 * paddedWidth},
+        reinterpret_cast<std::uint8_t*>(sums),
+        reinterpret_cast<std::uint8_t*>(blockEnds),
+    };
+  }
+
+  void Draw(std::uint64_t* sums, std::uint64_t* blockEnds) const {
+    const fast_paths::TBlockAverageJob job = Job(sums, blockEnds);
+    if (lanes16_)
+      bound.Passes->AverageBlocksIn16BitLanes(job);
+    else
+      bound.Passes->AverageBlocksIn32BitLanes(job);
+  }
+
+ private:
+  TBlockAverageDraw draw_{};
+  std::vector<std::int32_t> columnBounds_;
+  std::vector<std::int32_t> rowBounds_;
+  std::vector<std::uint32_t> scales_;
+  bool lanes16_ = false;
+  std::size_t sumsWords_ = 0;
+  std::size_t blockEndsWords_ = 0;
+};
+
+// The block-averaging draws of one thread: drawn at once, or, while a batch is open, held until
+// it closes. The passes draw one block row at a time, so one scratch serves every draw.
+struct TBlockAverageQueue {
+  std::vector<TBlockAveragePlan> Plans;  // the first Waiting of them wait for the batch
+  std::size_t Waiting = 0;
+  bool BatchOpen = false;
+  std::size_t SharedWalkBytes = 0;  // the open batch's
+  std::vector<std::uint64_t> Sums;
+  std::vector<std::uint64_t> BlockEnds;
+  std::vector<std::uint64_t> Slots;
+
+  void DrawWaiting() noexcept {
+    const std::span<TBlockAveragePlan> plans(Plans.data(), Waiting);
+    Waiting = 0;
+    // Each draw joins the first group whose draws read its rows, up to a full group.
+    std::array<std::array<const TBlockAveragePlan*, fast_paths::MaxGroupedDraws>, MaxWaitingGroups> groups{};
+    std::array<std::size_t, MaxWaitingGroups> sizes{};
+    std::size_t groupCount = 0;
+    for (const TBlockAveragePlan& plan : plans) {
+      std::size_t g = 0;
+      while (g < groupCount && !(sizes[g] < groups[g].size() && plan.SharesRowsWith(*groups[g][0]))) ++g;
+      if (g == groupCount) {
+        if (groupCount == MaxWaitingGroups) {
+          plan.Draw(Sums.data(), BlockEnds.data());
+          continue;
+        }
+        ++groupCount;
+      }
+      groups[g][sizes[g]++] = &plan;
+    }
+    for (std::size_t g = 0; g < groupCount; ++g) DrawGroup(std::span(groups[g].data(), sizes[g]));
+  }
+
+ private:
+  static constexpr std::size_t MaxWaitingGroups = 8;
+
+  void DrawGroup(std::span<const TBlockAveragePlan* const> group) noexcept {
+    if (group.size() == 1 || !AllocateSlots(group)) {
+      for (const TBlockAveragePlan* plan : group) plan->Draw(Sums.data(), BlockEnds.data());
+      return;
+    }
+    std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
+    fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), {}, {}, SlotBytes(group)};
+    std::uint8_t* slots = reinterpret_cast<std::uint8_t*>(Slots.data());
+    for (std::size_t s = 0; s < group.size(); ++s) {
+      jobs[s] = group[s]->Job(Sums.data(), BlockEnds.data());
+      together.SlotsPerDraw[s] = fast_paths::PendingBlockRows(jobs[s].ShortBlockHeight);
+      together.Slots[s] = slots;
+      slots += (together.SlotsPerDraw[s] + 1) * together.SlotBytes;
+    }
+    bound.Passes->AverageBlocksTogetherIn16BitLanes(together);
+  }
+
+  // Column sums in 16-bit lanes, one word per column, for the widest draw of the group.
+  static std::ptrdiff_t SlotBytes(std::span<const TBlockAveragePlan* const> group) {
+    std::size_t words = 0;
+    for (const TBlockAveragePlan* plan : group) words = std::max(words, plan->SumsWords());
+    return static_cast<std::ptrdiff_t>(words * sizeof(std::uint64_t));
+  }
+
+  // False when the memory cannot be had: the group's draws are then drawn one by one.
+  bool AllocateSlots(std::span<const TBlockAveragePlan* const> group) noexcept {
+    std::size_t slotCount = 0;
+    for (const TBlockAveragePlan* plan : group)
+      slotCount += static_cast<std::size_t>(fast_paths::PendingBlockRows(plan->ShortBlockHeight()) + 1);
+    try {
+      Scratch(Slots, slotCount * static_cast<std::size_t>(SlotBytes(group)) / sizeof(std::uint64_t));
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+};
+thread_local TBlockAverageQueue blockAverages;
+
+}  // namespace
+
+bool FastBlockAverage(const TBlockAverageDraw& draw) {
+  if (!bound.BoxAverage || BoxAverage != bound.BoxAverage) return false;
+  TBlockAverageQueue& queue = blockAverages;
+  if (queue.Plans.size() == queue.Waiting) queue.Plans.emplace_back();
+  TBlockAveragePlan& plan = queue.Plans[queue.Waiting];
+  plan.Prepare(draw);
+  Scratch(queue.Sums, plan.SumsWords());
+  Scratch(queue.BlockEnds, plan.BlockEndsWords());
+  if (queue.BatchOpen && plan.SourceBytes() >= queue.SharedWalkBytes)
+    ++queue.Waiting;
   else
-    bound.Passes->AverageBlocksIn32BitLanes(job);
+    plan.Draw(queue.Sums.data(), queue.BlockEnds.data());
   return true;
+}
+
+TBlockAverageBatch::TBlockAverageBatch(std::size_t sharedWalkBytes) : outermost_(!blockAverages.BatchOpen) {
+  if (!outermost_) return;
+  blockAverages.BatchOpen = true;
+  blockAverages.SharedWalkBytes = sharedWalkBytes;
+}
+
+TBlockAverageBatch::~TBlockAverageBatch() {
+  if (!outermost_) return;
+  blockAverages.BatchOpen = false;
+  blockAverages.DrawWaiting();
 }
 
 bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> columns,

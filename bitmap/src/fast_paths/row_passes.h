@@ -35,6 +35,27 @@ struct TBlockAverageJob {
   std::uint8_t* BlockEnds;
 };
 
+// Draws that read the same source rows from the same first column (one frame shown at several
+// sizes), averaged in one walk down the source that loads each source row once for all of them.
+// Their sums fit 16-bit lanes. Each draw gets SlotsPerDraw[s] + 1 slots of SlotBytes, column
+// sums of one block row each: enough for PendingBlockRows of its blocks, and one more for the
+// rows below its last block row.
+inline constexpr std::int32_t MaxGroupedDraws = 3;
+inline constexpr std::int32_t GroupBandRows = 16;
+struct TBlockAverageGroup {
+  const TBlockAverageJob* Jobs;
+  std::int32_t Count;  // 2 to MaxGroupedDraws
+  std::uint8_t* Slots[MaxGroupedDraws];
+  std::int32_t SlotsPerDraw[MaxGroupedDraws];
+  std::ptrdiff_t SlotBytes;  // at least 8 entries of 4 lanes past the widest draw's covered columns
+};
+
+// The block rows that one band of GroupBandRows source rows touches at most, blocks being
+// shortBlockHeight rows high or more.
+inline constexpr std::int32_t PendingBlockRows(std::int32_t shortBlockHeight) {
+  return (GroupBandRows - 1) / shortBlockHeight + 2;
+}
+
 // The pixel pairs of sixteen neighbouring destination columns, for levels that fetch them with
 // two loads and two permutes: relative to First, the left pixel of each column and the right one.
 // Loadable has bit k set when pixel First + k lies in the source row and may be loaded; the
@@ -73,6 +94,7 @@ struct TLinearStretchJob {
 struct TRowPasses {
   void (*AverageBlocksIn16BitLanes)(const TBlockAverageJob& job);  // no block sum above 65535
   void (*AverageBlocksIn32BitLanes)(const TBlockAverageJob& job);
+  void (*AverageBlocksTogetherIn16BitLanes)(const TBlockAverageGroup& group);
   void (*StretchRowsPlain)(const TLinearStretchJob& job);  // three rounded CombineReg_Plain mixes
   void (*StretchRowsMMX)(const TLinearStretchJob& job);  // BilinearCombine_MMX's mix, no rounding
 };

@@ -76,6 +76,13 @@ TVector BroadcastLastColumn(TVector v) {
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), Zero());
 }
+// The 16-bit lanes of even and odd (the even and odd bytes of VectorBytes pixel bytes, as
+// EvenBytesAsWords and OddBytesAsWords give them) back in byte order: bytes 0 to
+// VectorBytes / 2 - 1 in first, the rest in second.
+inline void WordsInByteOrder(TVector even, TVector odd, TVector& first, TVector& second) {
+  first = _mm_unpacklo_epi16(even, odd);
+  second = _mm_unpackhi_epi16(even, odd);
+}
 // Loads VectorBytes / 4 bytes, each into a 32-bit lane.
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   std::int32_t bytes;
