@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "quadrelle/bitmap32.h"
@@ -168,8 +169,8 @@ class TBlockAveragePlan {
   }
 
   std::size_t SumsWords() const { return sumsWords_; }
-  std::int32_t ShortBlockHeight() const { return draw_.StepY >> 16; }
   std::size_t BlockEndsWords() const { return blockEndsWords_; }
+  std::int32_t ShortBlockHeight() const { return draw_.StepY >> 16; }
 
   // Whether the two draws read the same source rows from the same first column with sums in
   // 16-bit lanes, and so may walk down the source together.
@@ -235,38 +236,29 @@ struct TBlockAverageQueue {
   void DrawWaiting() noexcept {
     const std::span<TBlockAveragePlan> plans(Plans.data(), Waiting);
     Waiting = 0;
-    // Each draw joins the first group whose draws read its rows, up to a full group.
-    std::array<std::array<const TBlockAveragePlan*, fast_paths::MaxGroupedDraws>, MaxWaitingGroups> groups{};
-    std::array<std::size_t, MaxWaitingGroups> sizes{};
-    std::size_t groupCount = 0;
-    for (const TBlockAveragePlan& plan : plans) {
-      std::size_t g = 0;
-      while (g < groupCount && !(sizes[g] < groups[g].size() && plan.SharesRowsWith(*groups[g][0]))) ++g;
-      if (g == groupCount) {
-        if (groupCount == MaxWaitingGroups) {
-          plan.Draw(Sums.data(), BlockEnds.data());
-          continue;
-        }
-        ++groupCount;
-      }
-      groups[g][sizes[g]++] = &plan;
+    // The first draw not yet drawn gathers the later ones that read its rows, up to a full
+    // group, right behind it.
+    for (std::size_t first = 0; first < plans.size();) {
+      std::size_t end = first + 1;
+      for (std::size_t later = end; later < plans.size() && end - first < fast_paths::MaxGroupedDraws; ++later)
+        if (plans[later].SharesRowsWith(plans[first])) std::swap(plans[later], plans[end++]);
+      DrawGroup(plans.subspan(first, end - first));
+      first = end;
     }
-    for (std::size_t g = 0; g < groupCount; ++g) DrawGroup(std::span(groups[g].data(), sizes[g]));
   }
 
  private:
-  static constexpr std::size_t MaxWaitingGroups = 8;
-
-  void DrawGroup(std::span<const TBlockAveragePlan* const> group) noexcept {
+  void DrawGroup(std::span<const TBlockAveragePlan> group) noexcept {
     if (group.size() == 1 || !AllocateSlots(group)) {
-      for (const TBlockAveragePlan* plan : group) plan->Draw(Sums.data(), BlockEnds.data());
+      for (const TBlockAveragePlan& plan : group) plan.Draw(Sums.data(), BlockEnds.data());
       return;
     }
     std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
-    fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), {}, {}, SlotBytes(group)};
+    fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), {}, {},
+                                            SlotBytes(group)};
     std::uint8_t* slots = reinterpret_cast<std::uint8_t*>(Slots.data());
     for (std::size_t s = 0; s < group.size(); ++s) {
-      jobs[s] = group[s]->Job(Sums.data(), BlockEnds.data());
+      jobs[s] = group[s].Job(Sums.data(), BlockEnds.data());
       together.SlotsPerDraw[s] = fast_paths::PendingBlockRows(jobs[s].ShortBlockHeight);
       together.Slots[s] = slots;
       slots += (together.SlotsPerDraw[s] + 1) * together.SlotBytes;
@@ -275,17 +267,17 @@ struct TBlockAverageQueue {
   }
 
   // Column sums in 16-bit lanes, one word per column, for the widest draw of the group.
-  static std::ptrdiff_t SlotBytes(std::span<const TBlockAveragePlan* const> group) {
+  static std::ptrdiff_t SlotBytes(std::span<const TBlockAveragePlan> group) {
     std::size_t words = 0;
-    for (const TBlockAveragePlan* plan : group) words = std::max(words, plan->SumsWords());
+    for (const TBlockAveragePlan& plan : group) words = std::max(words, plan.SumsWords());
     return static_cast<std::ptrdiff_t>(words * sizeof(std::uint64_t));
   }
 
   // False when the memory cannot be had: the group's draws are then drawn one by one.
-  bool AllocateSlots(std::span<const TBlockAveragePlan* const> group) noexcept {
+  bool AllocateSlots(std::span<const TBlockAveragePlan> group) noexcept {
     std::size_t slotCount = 0;
-    for (const TBlockAveragePlan* plan : group)
-      slotCount += static_cast<std::size_t>(fast_paths::PendingBlockRows(plan->ShortBlockHeight()) + 1);
+    for (const TBlockAveragePlan& plan : group)
+      slotCount += static_cast<std::size_t>(fast_paths::PendingBlockRows(plan.ShortBlockHeight()) + 1);
     try {
       Scratch(Slots, slotCount * static_cast<std::size_t>(SlotBytes(group)) / sizeof(std::uint64_t));
       return true;
