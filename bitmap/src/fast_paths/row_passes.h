@@ -37,17 +37,20 @@ struct TBlockAverageJob {
 
 // Draws that read the same source rows from the same first column (one frame shown at several
 // sizes), averaged in one walk down the source that loads each source row once for all of them.
-// Their sums fit 16-bit lanes. Each draw gets SlotsPerDraw[s] + 1 slots of SlotBytes, column
+// Their sums fit 16-bit lanes. Each draw gets SlotsPerDraw[s] + 1 slots of SlotBytes, the
 // sums of one block row each: enough for PendingBlockRows of its blocks, and one more for the
 // rows below its last block row.
 inline constexpr std::int32_t MaxGroupedDraws = 3;
-inline constexpr std::int32_t GroupBandRows = 16;
+// Rows read side by side in a band: on a 2160p frame 8 measured faster than 4, 12, 16 or 32.
+inline constexpr std::int32_t GroupBandRows = 8;
 struct TBlockAverageGroup {
   const TBlockAverageJob* Jobs;
   std::int32_t Count;  // 2 to MaxGroupedDraws
   std::uint8_t* Slots[MaxGroupedDraws];
   std::int32_t SlotsPerDraw[MaxGroupedDraws];
-  std::ptrdiff_t SlotBytes;  // at least 8 entries of 4 lanes past the widest draw's covered columns
+  // Entries of 4 16-bit lanes: one more than the widest draw covers columns, and RowPadding
+  // more for vectors that run past them.
+  std::ptrdiff_t SlotBytes;
 };
 
 // The block rows that one band of GroupBandRows source rows touches at most, blocks being
