@@ -10,7 +10,7 @@ namespace quadrelle {
 namespace {
 
 void ShowCriticalBox(const QString& title, const QString& text) {
-  QMessageBox::critical(QApplication::activeWindow(), title, text);
+  CreateErrorBox(QApplication::activeWindow(), title, text)->exec();
 }
 
 std::string MessageOf(const std::exception_ptr& error) {
@@ -31,13 +31,20 @@ QString ErrorText(std::string_view message) {
   return text;
 }
 
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title, const QString& text) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, QString(), QMessageBox::Ok, parent);
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  return box;
+}
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), errorBox_(ShowCriticalBox) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    ShowException(std::current_exception());
+    ShowExceptionLater(std::current_exception());
     return false;
   }
 }
@@ -45,6 +52,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 int TApplication::Run(const std::function<void()>& program) const {
   try {
     program();
+    // A failure raised as the loop ended is still shown.
+    QCoreApplication::sendPostedEvents(const_cast<TApplication*>(this), QEvent::MetaCall);
     return EXIT_SUCCESS;
   } catch (...) {
     // A program that could not start is not a success, whatever the user saw.
@@ -55,6 +64,10 @@ int TApplication::Run(const std::function<void()>& program) const {
 
 void TApplication::ShowException(const std::exception_ptr& error) const {
   errorBox_(Title(), ErrorText(MessageOf(error)));
+}
+
+void TApplication::ShowExceptionLater(const std::exception_ptr& error) {
+  QMetaObject::invokeMethod(this, [this, error] { ShowException(error); }, Qt::QueuedConnection);
 }
 
 QString TApplication::Title() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QString>
+#include <memory>
 #include <exception>
 #include <functional>
 #include <string_view>
 #include <utility>
+
+class QMessageBox;
+class QWidget;
 
 namespace quadrelle {
 
@@ -13,8 +17,15 @@ namespace quadrelle {
 // sorts after the full stop (so "Not found" gains one and "Failed ($80004005)." does not).
 QString ErrorText(std::string_view message);
 
+// The box an error is shown in: the error icon, one OK button, and the text as plain text, so
+// that a file name such as "<b>x</b>.avi" in a message reads as it is spelt.
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title, const QString& text);
+
 // The application object. Every error that escapes a handler ends up in notify(), which shows
 // it in one message box and lets the program go on; this is the only place errors are shown.
+// The box is a modal dialog with an event loop of its own, so it opens only once the event
+// that raised the error has unwound back to the event loop: never inside a paint or in the
+// middle of a graph callback.
 class TApplication : public QApplication {
  public:
   // Receives the title and the text of each error shown; by default a critical message box.
@@ -28,9 +39,11 @@ class TApplication : public QApplication {
   // them is shown like any other and ends the program with a failure status.
   int Run(const std::function<void()>& program) const;
 
-  // Shows an error the way every escaped error is shown. Anything that is not a
+  // Shows an error the way every escaped error is shown, at once. Anything that is not a
   // std::exception is shown with an empty message.
   void ShowException(const std::exception_ptr& error) const;
+  // The same, once control is back in the event loop.
+  void ShowExceptionLater(const std::exception_ptr& error);
 
   // The executable's file name without its extension.
   static QString Title();

@@ -20,13 +20,25 @@ TDSTrackBar::~TDSTrackBar() { SetFilterGraph(nullptr); }
 
 void TDSTrackBar::SetTimerInterval(int value) { timer_.setInterval(std::max(value, 1)); }
 
-void TDSTrackBar::ControlEvent(TControlEvent event, int) {
+void TDSTrackBar::ControlEvent(TControlEvent event, int param) {
   if (event == cePlay && isEnabled()) timer_.start();
   if (event == cePause || event == ceStop) timer_.stop();
+  if (event == ceStop || (event == ceActive && param == 0)) clock_.Reset();
 }
 
 void TDSTrackBar::GraphMessage(GstMessage& message) {
-  if (GST_MESSAGE_TYPE(&message) != GST_MESSAGE_NEW_CLOCK || !FilterGraph()) return;
+  if (GST_MESSAGE_TYPE(&message) == GST_MESSAGE_NEW_CLOCK) TakeClock(message);
+}
+
+// GStreamer announces a clock each time the graph goes to playing, the same clock again after
+// a pause. Only a clock other than the one playback started with is a change; seeking at the
+// first one would play the movie's first moments twice.
+void TDSTrackBar::TakeClock(GstMessage& message) {
+  GstClock* announced = nullptr;
+  gst_message_parse_new_clock(&message, &announced);
+  const bool changed = clock_ && clock_.Get() != announced;
+  clock_ = TGstClockHandle(announced, rmNeedsRef);
+  if (!changed || !FilterGraph()) return;
   if (const std::optional<TMediaSeeking> seeking = FilterGraph()->MediaSeeking()) seeking->SetCurrentPosition(0);
 }
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/graph_component.h"
+#include "app/gst_handle.h"
 
 namespace quadrelle {
 
@@ -12,7 +13,8 @@ namespace quadrelle {
 // seconds by default). Holding the left button on the bar stops the following; releasing it
 // seeks to stop position * value div maximum (no seek when the maximum is 0 or the stop
 // position cannot be read). The right button does nothing. A keyboard move does not seek: the
-// next tick moves the thumb back. When the graph changes its clock the bar seeks to 0.
+// next tick moves the thumb back. When the graph changes its clock while it plays the bar seeks
+// to 0; the clock it picks as it starts playing is no change.
 class TDSTrackBar final : public QSlider, public TGraphComponent {
   Q_OBJECT
 
@@ -38,8 +40,12 @@ class TDSTrackBar final : public QSlider, public TGraphComponent {
  private:
   void SeekToThumb();
 
+  void TakeClock(GstMessage& message);
+
   QTimer timer_;
   bool leftButtonHeld_ = false;
+  // The clock the graph has played by since it last started; none before its first.
+  TGstClockHandle clock_;
 };
 
 }  // namespace quadrelle

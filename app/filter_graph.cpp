@@ -298,6 +298,7 @@ void TFilterGraph::NotifyComponents(GstMessage& message) {
 void TFilterGraph::HandleMessage(GstMessage& message) {
   NotifyComponents(message);
   // End of stream needs nothing: the graph stays playing, with no more frames.
+  if (GST_MESSAGE_TYPE(&message) == GST_MESSAGE_CLOCK_LOST) return ChooseNewClock();
   if (GST_MESSAGE_TYPE(&message) != GST_MESSAGE_ERROR) return;
   // A failure sets off follow-up errors in the elements around it ("Internal data stream
   // error"); the user hears about the first one only, until the graph is started afresh.
@@ -308,6 +309,17 @@ void TFilterGraph::HandleMessage(GstMessage& message) {
     OnGraphError(this, error);
   else
     throw error;
+}
+
+void TFilterGraph::ChooseNewClock() {
+  // The element that provided the clock has lost it (the sound device went away): a playing
+  // graph picks a new one only on its way from paused to playing again.
+  GstState state = GST_STATE_NULL;
+  GstState pending = GST_STATE_VOID_PENDING;
+  gst_element_get_state(pipeline_.Get(), &state, &pending, 0);
+  if (state != GST_STATE_PLAYING && pending != GST_STATE_PLAYING) return;
+  gst_element_set_state(pipeline_.Get(), GST_STATE_PAUSED);
+  gst_element_set_state(pipeline_.Get(), GST_STATE_PLAYING);
 }
 
 void TFilterGraph::RequireShowableVideoSize() const {

@@ -104,6 +104,7 @@ class TFilterGraph {
   void SendControlEvent(TControlEvent event, int param);
   void NotifyComponents(GstMessage& message);
   void HandleMessage(GstMessage& message);
+  void ChooseNewClock();
   void ChangeState(GstState state);
   void WaitForPreroll(GstStateChangeReturn result);
   void RequireShowableVideoSize() const;

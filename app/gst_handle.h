@@ -67,6 +67,7 @@ struct TGstMiniObjectTraits {
 using TGstElementHandle = TGstHandle<GstElement, TGstObjectTraits>;
 using TGstPadHandle = TGstHandle<GstPad, TGstObjectTraits>;
 using TGstBusHandle = TGstHandle<GstBus, TGstObjectTraits>;
+using TGstClockHandle = TGstHandle<GstClock, TGstObjectTraits>;
 using TGstMessageHandle = TGstHandle<GstMessage, TGstMiniObjectTraits>;
 using TGstCapsHandle = TGstHandle<GstCaps, TGstMiniObjectTraits>;
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <mutex>
 
+#include "app/busy_cursor.h"
 #include "app/ds_track_bar.h"
 #include "app/video_window.h"
 #include "frame/bitmap_lock.h"
@@ -184,6 +185,8 @@ void TMainForm::Button1Click() {
 }
 
 void TMainForm::OpenMovie(const QString& fileName) {
+  // Rendering waits for the movie's first picture, which can take seconds.
+  const TBusyCursor busy;
   FilterGraph.Stop();
   FilterGraph.SetActive(false);
   FilterGraph.ClearGraph();

@@ -2,7 +2,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -85,8 +87,12 @@ bool TestClip(std::int32_t& A, std::int32_t& B, std::int32_t Size) { return Test
 bool TestClip(std::int32_t& A, std::int32_t& B, std::int32_t Start, std::int32_t Stop) {
   TestSwap(A, B);
   if (A < Start) A = Start;
-  if (B >= Stop) B = Stop - 1;
-  return B >= A;
+  // Stop - 1 in 64 bits: for Stop = -2^31 no index lies below it, so the answer is "nothing
+  // left", and B, which cannot go lower, stays at -2^31 (below every A that Size clips to 0).
+  std::int64_t last = B;
+  if (B >= Stop) last = std::int64_t{Stop} - 1;
+  B = static_cast<std::int32_t>(std::max<std::int64_t>(last, INT32_MIN));
+  return last >= A;
 }
 
 // The wrap and mirror helpers compute in 64 bits so that periods and distances spanning the

@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "support/test_application.h"
@@ -14,6 +16,7 @@
 namespace quadrelle {
 namespace {
 
+using testing::ProcessEventsUntil;
 using testing::ShownErrors;
 
 struct TextCase {
@@ -69,9 +72,14 @@ class ApplicationTest : public ::testing::Test {
   }
 };
 
-TEST_F(ApplicationTest, AnErrorEscapingAHandlerIsShownOnceAndTheProgramGoesOn) {
+TEST_F(ApplicationTest, AnErrorEscapingAHandlerIsShownOnceBackInTheEventLoopAndTheProgramGoesOn) {
   HandlerObject failing([] { throw std::runtime_error("The file is damaged"); });
   DeliverUserEvent(failing);
+  // The handler has unwound, but the box waits for the event loop: a modal box opened here
+  // would run its own loop inside whatever sent the event (a paint, a graph callback).
+  EXPECT_TRUE(ShownErrors().empty());
+  ASSERT_TRUE(ProcessEventsUntil([] { return !ShownErrors().empty(); }));
+  ProcessEventsUntil([] { return false; }, 50);
   ASSERT_EQ(ShownErrors().size(), 1u);
   EXPECT_EQ(ShownErrors()[0].Title, TApplication::Title());
   EXPECT_EQ(ShownErrors()[0].Title, "app_tests");
@@ -83,7 +91,17 @@ TEST_F(ApplicationTest, AnErrorEscapingAHandlerIsShownOnceAndTheProgramGoesOn) {
   DeliverUserEvent(failing);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(failing.handled_, 2);
-  EXPECT_EQ(ShownErrors().size(), 2u);
+  EXPECT_TRUE(ProcessEventsUntil([] { return ShownErrors().size() == 2; }));
+}
+
+TEST_F(ApplicationTest, TheErrorBoxShowsItsTextAsPlainText) {
+  const QString text = QStringLiteral("Could not read <b>x</b>.avi &amp; more.");
+  const std::unique_ptr<QMessageBox> box = CreateErrorBox(nullptr, QStringLiteral("quadrelle"), text);
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->text(), text);
+  EXPECT_EQ(box->windowTitle(), "quadrelle");
+  EXPECT_EQ(box->icon(), QMessageBox::Critical);
+  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
 }
 
 TEST_F(ApplicationTest, AnErrorEscapingStartUpIsShownAndEndsTheProgramWithAFailure) {
@@ -108,7 +126,7 @@ TEST_F(ApplicationTest, AnErrorInAHandlerWhileTheProgramRunsDoesNotEndItBadly) {
 TEST_F(ApplicationTest, AnErrorThatIsNotAnExceptionObjectIsShownWithAnEmptyMessage) {
   HandlerObject failing([] { throw 42; });
   DeliverUserEvent(failing);
-  ASSERT_EQ(ShownErrors().size(), 1u);
+  ASSERT_TRUE(ProcessEventsUntil([] { return !ShownErrors().empty(); }));
   EXPECT_EQ(ShownErrors()[0].Text, "");
 }
 

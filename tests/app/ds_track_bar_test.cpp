@@ -114,17 +114,33 @@ TEST_F(DSTrackBarTest, AKeyboardMoveDoesNotSeekAndTheNextTickUndoesIt) {
   EXPECT_EQ(bar_.value(), 20);
 }
 
-TEST_F(DSTrackBarTest, AClockChangeSeeksToTheStart) {
+TEST_F(DSTrackBarTest, OnlyAClockOtherThanTheOnePlaybackStartedWithSeeksToTheStart) {
   Render(testing::tmLongSilent);
   SeekTo(40 * kSecond);
-  GstClock* clock = gst_system_clock_obtain();
-  GstMessage* message = gst_message_new_new_clock(GST_OBJECT(playback_.FilterGraph.Pipeline()), clock);
-  bar_.GraphMessage(*message);
-  gst_message_unref(message);
-  gst_object_unref(clock);
-  ASSERT_EQ(gst_element_get_state(playback_.FilterGraph.Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
-            GST_STATE_CHANGE_SUCCESS);
-  EXPECT_EQ(Position(), 0);
+  const auto announce = [&](GstClock* clock) {
+    GstMessage* message = gst_message_new_new_clock(GST_OBJECT(playback_.FilterGraph.Pipeline()), clock);
+    bar_.GraphMessage(*message);
+    gst_message_unref(message);
+    ASSERT_EQ(gst_element_get_state(playback_.FilterGraph.Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
+              GST_STATE_CHANGE_SUCCESS);
+  };
+  GstClock* first = gst_system_clock_obtain();
+  auto* second = static_cast<GstClock*>(g_object_new(GST_TYPE_SYSTEM_CLOCK, nullptr));
+  gst_object_ref_sink(second);
+
+  announce(first);
+  EXPECT_EQ(Position(), 40 * kSecond) << "the clock playback starts with";
+  announce(first);
+  EXPECT_EQ(Position(), 40 * kSecond) << "the same clock after a pause";
+  announce(second);
+  EXPECT_EQ(Position(), 0) << "a new clock";
+
+  SeekTo(40 * kSecond);
+  bar_.ControlEvent(ceStop, 0);
+  announce(first);
+  EXPECT_EQ(Position(), 40 * kSecond) << "the first clock after a stop";
+  gst_object_unref(second);
+  gst_object_unref(first);
 }
 
 // The rendered graph stands still and can be read, so every tick would show.

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "app/filter_component.h"
+#include "app/graph_component.h"
 #include "app/graph_dump.h"
 #include "support/playback_graph.h"
+#include "support/scratch_directory.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 
@@ -32,7 +34,7 @@ using testing::TTestMovie;
 namespace fs = std::filesystem;
 
 const fs::path& DumpDirectory() {
-  static const fs::path path = fs::temp_directory_path() / ("quadrelle-graph-dumps-" + std::to_string(getpid()));
+  static const fs::path path = fs::path(QUADRELLE_TEST_SCRATCH_DIR) / ("graph-dumps-" + std::to_string(getpid()));
   return path;
 }
 
@@ -46,19 +48,6 @@ class TDumpDirectoryEnvironment : public ::testing::Environment {
 };
 [[maybe_unused]] const auto* const dumpDirectoryEnvironment =
     ::testing::AddGlobalTestEnvironment(new TDumpDirectoryEnvironment);
-
-// A scratch directory of the test's own.
-class TScratchDirectory {
- public:
-  TScratchDirectory() : path_(fs::temp_directory_path() / ("quadrelle-graph-test-" + std::to_string(getpid()))) {
-    fs::create_directories(path_);
-  }
-  ~TScratchDirectory() { fs::remove_all(path_); }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
 
@@ -284,7 +273,7 @@ void PrintTo(const TBrokenFile& value, std::ostream* stream) { *stream << value.
 class FailingRenderTest : public FilterGraphTest, public ::testing::WithParamInterface<TBrokenFile> {};
 
 TEST_P(FailingRenderTest, RaisesWithTheCodeAndLeavesTheGraphActiveEmptyAndStopped) {
-  TScratchDirectory scratch;
+  const testing::TScratchDirectory scratch("graph-test");
   const fs::path file = GetParam().Make(scratch.Path());
   TPlaybackGraph playback;
   playback.FilterGraph.SetActive(true);
@@ -328,7 +317,7 @@ void PrintTo(const TFileNameCase& value, std::ostream* stream) { *stream << valu
 class FileNameTest : public FilterGraphTest, public ::testing::WithParamInterface<TFileNameCase> {};
 
 TEST_P(FileNameTest, OpensTheFileItNames) {
-  TScratchDirectory scratch;
+  const testing::TScratchDirectory scratch("graph-test");
   const fs::path file = scratch.Path() / fs::path(reinterpret_cast<const char8_t*>(GetParam().Name));
   fs::create_directories(file.parent_path());
   fs::copy_file(TestMovie(testing::tmRawSilent), file);
@@ -436,6 +425,41 @@ TEST_F(FilterGraphTest, OneFailureDuringPlaybackShowsOneMessageUntilTheGraphStar
   playback.FilterGraph.Play();
   PostDecodeError(playback.FilterGraph.Pipeline());
   EXPECT_TRUE(ProcessEventsUntil([&] { return catcher.messages.size() == 2; }));
+}
+
+// Writes down the states the pipeline passes through.
+class TStateRecorder final : public TGraphComponent {
+ public:
+  ~TStateRecorder() { SetFilterGraph(nullptr); }
+  void ControlEvent(TControlEvent, int) override {}
+  void GraphMessage(GstMessage& message) override {
+    if (GST_MESSAGE_TYPE(&message) != GST_MESSAGE_STATE_CHANGED || !FilterGraph() ||
+        GST_MESSAGE_SRC(&message) != GST_OBJECT(FilterGraph()->Pipeline()))
+      return;
+    GstState state = GST_STATE_VOID_PENDING;
+    gst_message_parse_state_changed(&message, nullptr, &state, nullptr);
+    states.push_back(state);
+  }
+  std::vector<GstState> states;
+};
+
+TEST_F(FilterGraphTest, ALostClockIsReplacedByPausingAndPlayingAgain) {
+  TPlaybackGraph playback;
+  TStateRecorder recorder;
+  recorder.SetFilterGraph(&playback.FilterGraph);
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmLongSilent)));
+  playback.FilterGraph.Play();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !recorder.states.empty() && recorder.states.back() == GST_STATE_PLAYING; }));
+  recorder.states.clear();
+
+  GstElement* pipeline = playback.FilterGraph.Pipeline();
+  GstClock* clock = gst_pipeline_get_clock(GST_PIPELINE(pipeline));
+  gst_element_post_message(pipeline, gst_message_new_clock_lost(GST_OBJECT(pipeline), clock));
+  gst_object_unref(clock);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return recorder.states.size() >= 2; }));
+  EXPECT_EQ(recorder.states, (std::vector<GstState>{GST_STATE_PAUSED, GST_STATE_PLAYING}));
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
 }
 
 TEST_F(FilterGraphTest, TheEndOfTheMovieChangesNothingAndGraphMessagesReachTheComponents) {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCursor>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -13,9 +16,11 @@
 #include <vector>
 
 #include "app/ds_track_bar.h"
+#include "app/graph_component.h"
 #include "app/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
+#include "support/scratch_directory.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 
@@ -233,6 +238,73 @@ TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 24); }));
 }
 
+// Writes down the start time of every frame that reaches the frame tap, and hands the frame on
+// to the window as the tap would.
+class TSampleTimes {
+ public:
+  explicit TSampleTimes(TMainForm& form) : form_(form) {
+    form.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TSampleTimes::Receive>(this));
+  }
+  std::vector<double> Times() const {
+    std::lock_guard guard(lock_);
+    return times_;
+  }
+
+ private:
+  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
+               const TFrameLayout& layout) {
+    {
+      std::lock_guard guard(lock_);
+      times_.push_back(sampleTime);
+    }
+    form_.SampleGrabberBuffer(sender, sampleTime, buffer, bufferLength, layout);
+  }
+
+  TMainForm& form_;
+  mutable std::mutex lock_;
+  std::vector<double> times_;
+};
+
+TEST_F(MainFormTest, AnOpenedMoviePlaysFromItsFirstFrameOnce) {
+  TSampleTimes samples(*form_);
+  Open(PathText(TestMovie(testing::tmMjpegWithSound)));
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  // A second and a half of the two-second movie, clock messages and all, with the position bar
+  // attached to the graph.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return samples.Times().size() >= 15; }));
+  const std::vector<double> times = samples.Times();
+  EXPECT_EQ(times.front(), 0.0);
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << ::testing::PrintToString(times);
+}
+
+// Writes down the cursor the program shows while the graph renders the file.
+class TCursorWitness final : public TGraphComponent {
+ public:
+  ~TCursorWitness() { SetFilterGraph(nullptr); }
+  void ControlEvent(TControlEvent event, int) override {
+    if (event != ceFileRendering) return;
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    shapes.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+  }
+  std::vector<Qt::CursorShape> shapes;
+};
+
+TEST_F(MainFormTest, TheWindowShowsTheBusyCursorWhileItOpensAMovieAndNotAfterwards) {
+  TCursorWitness witness;
+  witness.SetFilterGraph(&form_->FilterGraph);
+  const testing::TScratchDirectory scratch("busy-cursor");
+  const fs::path notAMovie = scratch.Path() / "not-a-movie.avi";
+  std::ofstream(notAMovie) << "Not a movie.\n";
+
+  Open(PathText(TestMovie(testing::tmRawSilent)));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  Open(PathText(notAMovie));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "restored when the open fails";
+  EXPECT_EQ(witness.shapes, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
+  Open(std::nullopt);
+  EXPECT_EQ(witness.shapes.size(), 2u) << "a cancelled dialog opens nothing";
+}
+
 TEST_F(MainFormTest, CancellingTheDialogChangesNothing) {
   Open(PathText(TestMovie(testing::tmRawSilent)));
   GstElement* pipeline = form_->FilterGraph.Pipeline();
@@ -247,12 +319,12 @@ TEST_F(MainFormTest, CancellingTheDialogChangesNothing) {
 }
 
 TEST_F(MainFormTest, AFileThatCannotBeRenderedShowsOneMessageAndLeavesTheWindowUsable) {
-  const fs::path notAMovie = fs::temp_directory_path() / ("quadrelle-not-a-movie-" + std::to_string(getpid()) + ".avi");
+  const testing::TScratchDirectory scratch("unrenderable");
+  const fs::path notAMovie = scratch.Path() / "not-a-movie.avi";
   std::ofstream(notAMovie) << "This is a letter, not a movie.\n";
 
   Open(PathText(notAMovie));
   ProcessEventsUntil([] { return false; }, 200);
-  fs::remove(notAMovie);
   ASSERT_EQ(ShownErrors().size(), 1u);
   EXPECT_EQ(ShownErrors()[0].Title, "app_tests");
   EXPECT_TRUE(ShownErrors()[0].Text.endsWith(").")) << ShownErrors()[0].Text.toStdString();

@@ -112,7 +112,7 @@ TEST_F(PaintBoxTest, InvalidationsFromAnotherThreadMergeIntoOnePaint) {
 TEST_F(PaintBoxTest, AFailingHandlerIsReportedOnceAndRetriedAtTheNextPaint) {
   failing_ = true;
   box_.Invalidate();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return calls_ == 1; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return calls_ == 1 && !ShownErrors().empty(); }));
   ASSERT_EQ(ShownErrors().size(), 1u);
   EXPECT_EQ(ShownErrors()[0].Title, "app_tests");
   EXPECT_EQ(ShownErrors()[0].Text, "Drawing failed.");

@@ -154,6 +154,9 @@ TEST(IntegerHelpers, TestClipOrdersClipsAndTellsWhetherAnythingIsLeft) {
       {3, 5, 0, 10, 3, 5, true},   {5, 3, 0, 10, 3, 5, true},     {-4, 20, 0, 10, 0, 9, true},
       {12, 15, 0, 10, 12, 9, false}, {-8, -2, 0, 10, 0, -2, false}, {4, 4, 4, 5, 4, 4, true},
       {2, 8, 5, 7, 5, 6, true},
+      // Nothing lies below the lowest stop; the bound stays where it can and agrees.
+      {3, 5, 0, INT_MIN, 3, INT_MIN, false}, {-3, 5, 0, INT_MIN, 0, INT_MIN, false},
+      {INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MIN, INT_MAX - 1, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.A) + ", " + std::to_string(c.B) + " in " + std::to_string(c.Start) + ".." +
