@@ -1,5 +1,6 @@
 #include "app/filter_graph.h"
 
+#include <gst/pbutils/pbutils.h>
 #include <gst/video/video.h>
 
 #include <QFile>
@@ -60,6 +61,8 @@ EDirectShowException ExceptionFromErrorMessage(GstMessage& message) {
 
 TFilterGraph::TFilterGraph() {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+  // For the descriptions of missing decoders.
+  gst_pb_utils_init();
 }
 
 TFilterGraph::~TFilterGraph() {

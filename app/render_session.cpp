@@ -2,9 +2,12 @@
 
 #include <gst/audio/streamvolume.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "app/decoder_availability.h"
 #include "app/direct_show_exception.h"
 #include "app/element_factory.h"
 #include "app/glib_owned.h"
@@ -15,11 +18,19 @@ namespace quadrelle {
 
 namespace {
 
-enum TMediaKind : std::uint8_t { mkOther, mkVideo, mkAudio };
+const char* ProgramName() {
+  const char* name = g_get_prgname();
+  return name ? name : "quadrelle";
+}
 
-TMediaKind MediaKindOf(GstPad* pad) {
+TGstCapsHandle StreamCapsOf(GstPad* pad) {
   TGstCapsHandle caps(gst_pad_get_current_caps(pad), rmHasRef);
   if (!caps) caps = TGstCapsHandle(gst_pad_query_caps(pad, nullptr), rmHasRef);
+  return caps;
+}
+
+TMediaKind MediaKindOf(GstPad* pad) {
+  const TGstCapsHandle caps = StreamCapsOf(pad);
   if (!caps || gst_caps_is_empty(caps.Get()) || gst_caps_is_any(caps.Get())) return mkOther;
   const std::string_view name = gst_structure_get_name(gst_caps_get_structure(caps.Get(), 0));
   // Motion JPEG is a stream of still images: "image/jpeg".
@@ -111,21 +122,44 @@ GstElement* TRenderSession::AddStandIn(GstElement* element, const char* factory)
 
 void TRenderSession::SplitterPadAdded(GstElement*, GstPad* pad, gpointer self) {
   auto& session = *static_cast<TRenderSession*>(self);
-  switch (MediaKindOf(pad)) {
-    case mkVideo:
-      session.LinkVideoStream(pad);
-      break;
-    case mkAudio:
-      session.LinkAudioStream(pad);
-      break;
-    case mkOther:
-      break;
-  }
+  const TMediaKind kind = MediaKindOf(pad);
+  if (kind == mkOther) return;
+  if (!CanDecode(StreamCapsOf(pad).Get())) return session.SetAside(kind, pad);
+  if (kind == mkVideo)
+    session.LinkVideoStream(pad);
+  else
+    session.LinkAudioStream(pad);
 }
 
-void TRenderSession::SplitterNoMorePads(GstElement*, gpointer self) {
+void TRenderSession::SplitterNoMorePads(GstElement* splitter, gpointer self) {
   auto& session = *static_cast<TRenderSession*>(self);
-  if (!session.Read(session.videoQueue_)) session.TakeOutVideoPath();
+  const bool videoLinked = static_cast<bool>(session.Read(session.videoQueue_));
+  const bool audioLinked = static_cast<bool>(session.Read(session.audioQueue_));
+  std::vector<TSetAsideStream> setAside;
+  {
+    std::lock_guard guard(session.lock_);
+    setAside = session.setAside_;
+  }
+  if (!videoLinked && !audioLinked && !setAside.empty()) {
+    // Nothing of the movie can be played: it is refused, naming what it needs.
+    std::string missing;
+    for (const TSetAsideStream& stream : setAside) missing += (missing.empty() ? "" : ", ") + stream.MissingDecoder;
+    return PostError(splitter, GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN,
+                     "The movie cannot be played: this system lacks the " + missing + ".");
+  }
+  for (const TSetAsideStream& stream : setAside) {
+    // A stream of a kind that another stream of the movie already plays is not missed.
+    if ((stream.Video && videoLinked) || (!stream.Video && audioLinked)) continue;
+    std::fprintf(stderr, "%s: the movie plays without its %s: %s is missing\n", ProgramName(),
+                 stream.Video ? "video" : "sound", stream.MissingDecoder.c_str());
+  }
+  if (!videoLinked) session.TakeOutVideoPath();
+}
+
+void TRenderSession::SetAside(TMediaKind kind, GstPad* pad) {
+  TSetAsideStream stream{kind == mkVideo, MissingDecoderDescription(StreamCapsOf(pad).Get())};
+  std::lock_guard guard(lock_);
+  setAside_.push_back(std::move(stream));
 }
 
 // The splitter's callbacks come one at a time from its streaming thread. The lock guards only

@@ -2,8 +2,10 @@
 
 #include <gst/gst.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/gst_handle.h"
@@ -33,8 +35,15 @@ struct TRenderElements {
 // because those elements would wait for a first picture that never comes, and the graph would
 // never become ready to play; the owner puts them back when it clears the graph.
 //
+// A stream that no installed decoder can decode is set aside unlinked, as if the movie did not
+// have it, so that the rest plays: the sound alone, or the video without sound. Each such
+// stream is named on standard error with the decoder it needs. A movie none of whose streams
+// can be decoded is refused with an error that names the decoders.
+//
 // Every element the session adds belongs to the pipeline; the owner removes them. Destroy the
 // session only once the pipeline is stopped (READY or NULL), when no callback can run.
+enum TMediaKind : std::uint8_t { mkOther, mkVideo, mkAudio };
+
 class TRenderSession {
  public:
   // location: the file name as the file system spells it; it only ever becomes a property.
@@ -56,6 +65,7 @@ class TRenderSession {
   void LinkVideoStream(GstPad* pad);
   void LinkAudioStream(GstPad* pad);
   void TakeOutVideoPath();
+  void SetAside(TMediaKind kind, GstPad* pad);
   TGstElementHandle Read(const TGstElementHandle& member);
   // Makes, adds and links elements one after the other; empty (and an error posted) on failure.
   std::vector<TGstElementHandle> AddChain(std::initializer_list<const char*> factories);
@@ -74,6 +84,11 @@ class TRenderSession {
   TGstElementHandle videoQueue_;
   TGstElementHandle audioQueue_;
   TGstElementHandle audioSink_;
+  struct TSetAsideStream {
+    bool Video;
+    std::string MissingDecoder;
+  };
+  std::vector<TSetAsideStream> setAside_;
   std::vector<TSignalConnection> connections_;
 };
 

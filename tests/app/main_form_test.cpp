@@ -21,6 +21,7 @@
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
 #include "support/scratch_directory.h"
+#include "support/switched_off_decoders.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 
@@ -304,6 +305,69 @@ TEST_F(MainFormTest, TheWindowShowsTheBusyCursorWhileItOpensAMovieAndNotAfterwar
   Open(std::nullopt);
   EXPECT_EQ(witness.shapes.size(), 2u) << "a cancelled dialog opens nothing";
 }
+
+// A movie whose streams cannot all be decoded here: the decoders of some of its streams are
+// switched off, as if their plugins were not installed.
+struct TUndecodableCase {
+  const char* Name;
+  std::vector<std::string> SwitchedOff;
+  const char* Caption;  // after the open; null when the movie is refused
+  const char* LeftOut;  // the stream named on standard error; null for none
+};
+
+class MainFormUndecodableTest : public MainFormTest, public ::testing::WithParamInterface<TUndecodableCase> {};
+
+TEST_P(MainFormUndecodableTest, EveryStreamThatCanPlayDoesAndOnlyAMovieOfNothingIsRefused) {
+  const TUndecodableCase& c = GetParam();
+  const fs::path movie = TestMovie(testing::tmMpeg4WithAc3);
+  std::vector<std::unique_ptr<testing::TSwitchedOffDecoders>> switchedOff;
+  for (const std::string& caps : c.SwitchedOff) {
+    switchedOff.push_back(std::make_unique<testing::TSwitchedOffDecoders>(caps));
+    ASSERT_GT(switchedOff.back()->Count(), 0u) << caps;
+  }
+
+  ::testing::internal::CaptureStderr();
+  Open(PathText(movie));
+  ProcessEventsUntil([] { return false; }, 300);
+  const std::string errorOutput = ::testing::internal::GetCapturedStderr();
+
+  if (!c.Caption) {
+    ASSERT_EQ(ShownErrors().size(), 1u);
+    const std::string text = ShownErrors()[0].Text.toStdString();
+    EXPECT_NE(text.find("AC-3 (ATSC A/52) decoder"), std::string::npos) << text;
+    EXPECT_NE(text.find(" ($"), std::string::npos) << text;
+    EXPECT_EQ(form_->windowTitle(), "Quadrelle Demo");
+    return;
+  }
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  EXPECT_EQ(form_->windowTitle(), c.Caption);
+  GstElement* pipeline = form_->FilterGraph.Pipeline();
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
+  // The one line names the stream and GStreamer's description of the missing decoder.
+  const std::string line = std::string("the movie plays without its ") + c.LeftOut + ": ";
+  EXPECT_NE(errorOutput.find(line), std::string::npos) << errorOutput;
+  EXPECT_NE(errorOutput.find(" decoder is missing\n"), std::string::npos) << errorOutput;
+  EXPECT_EQ(errorOutput.find(line), errorOutput.rfind(line)) << "one line only: " << errorOutput;
+
+  const bool withVideo = form_->FrameBitmap->Width() > 0;
+  if (withVideo) {
+    // The stages show the frames.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
+  } else {
+    // The sound plays on: the position moves.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      gint64 position = 0;
+      return gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) && position > 300 * GST_MSECOND;
+    }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, MainFormUndecodableTest,
+    ::testing::Values(TUndecodableCase{"VideoMissing", {"video/mpeg, mpegversion=(int)4"}, "0 x 0", "video"},
+                      TUndecodableCase{"SoundMissing", {"audio/x-ac3"}, "96 x 64", "sound"},
+                      TUndecodableCase{"BothMissing", {"video/mpeg, mpegversion=(int)4", "audio/x-ac3"}, nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<TUndecodableCase>& param) { return std::string(param.param.Name); });
 
 TEST_F(MainFormTest, CancellingTheDialogChangesNothing) {
   Open(PathText(TestMovie(testing::tmRawSilent)));

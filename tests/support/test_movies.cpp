@@ -45,6 +45,11 @@ const TMovieRecipe& RecipeOf(TTestMovie movie) {
        "audiotestsrc num-buffers=10 samplesperbuffer=800 ! audio/x-raw,rate=8000,channels=1,format=S16LE ! avimux ! "
        "filesink name=sink",
        {0, 0}},
+      {"mpeg4-with-ac3",
+       "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 ! avenc_mpeg4 ! "
+       "avimux name=mux ! filesink name=sink "
+       "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=2 ! avenc_ac3 ! mux.",
+       {96, 64}},
   };
   return recipes[movie];
 }

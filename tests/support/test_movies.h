@@ -17,6 +17,7 @@ enum TTestMovie : std::uint8_t {
   tmLongSilent,      // 32 x 24 MJPEG, 1 frame a second, 2 min 30 s, no sound
   tmShortSilent,     // 32 x 24 MJPEG, 10 frames a second, 0.5 s, no sound
   tmSoundOnly,       // a 1 s tone and no video
+  tmMpeg4WithAc3,    // 96 x 64 MPEG-4 part 2, 10 frames a second, 2 s, with an AC-3 tone
 };
 
 std::filesystem::path TestMovie(TTestMovie movie);
