@@ -2,6 +2,7 @@
 #include <QStringList>
 
 #include "app/application.h"
+#include "app/display_platform.h"
 #include "app/main_form.h"
 #include "quadrelle/engine.h"
 
@@ -20,6 +21,7 @@ class TEngineSession {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  quadrelle::PreferX11Platform();
   quadrelle::TApplication application(argc, argv);
   // A movie named on the command line (the desktop's "Open with") is opened once the window is
   // up, through the event loop, so a failure shows in the message box like any other.

@@ -86,6 +86,7 @@ void TMainForm::CreateControls() {
   Panel3->resize(kDesignPanel3Width, kDesignPanel2Height);
   VideoWindow = new TVideoWindow(Panel3);
   VideoWindow->resize(kDesignPanel3Width, kDesignVideoWindowHeight);
+  VideoWindow->Picture()->OnPaintBuffer = TPaintBufferEvent::Bind<&TMainForm::PaintBuffer>(this);
   Stage3 = CreateStage(Panel3, "Stage3");
   Stage2 = CreateStage(Panel2, "Stage2");
   Stage1 = CreateStage(this, "Stage1");
@@ -220,16 +221,19 @@ void TMainForm::FormClose() {
 // Runs on the streaming thread, under the frame tap's delivery lock.
 void TMainForm::SampleGrabberBuffer(TSampleGrabber*, double, const void* buffer, std::int32_t bufferLength,
                                     const TFrameLayout& layout) {
-  CaptureFrame(*FrameBitmap, buffer, bufferLength, layout, {Stage1, Stage2, Stage3});
+  const std::array<TRepaintTarget*, 4> views{Stage1, Stage2, Stage3, VideoWindow};
+  CaptureFrame(*FrameBitmap, buffer, bufferLength, layout, views);
 }
 
-// A new frame leaves all three stages out of date at once. The first of them to paint paints
-// the others as well, in one pass over the frame, and their own paints then only show them.
+// A new frame leaves all three stages out of date at once, and the video window's picture too
+// while the window shows the frames itself. The first of them to paint paints the others as
+// well, in one pass over the frame, and their own paints then only show them.
 void TMainForm::PaintBuffer(TPaintBox32* sender) {
-  std::array<TPaintBox32*, 3> painted{};
-  std::array<TStagePaint, 3> stages{};
+  std::array<TPaintBox32*, 4> painted{};
+  std::array<TStagePaint, 4> stages{};
   std::size_t count = 0;
-  for (TPaintBox32* stage : {Stage1, Stage2, Stage3}) {
+  for (TPaintBox32* stage : {Stage1, Stage2, Stage3, VideoWindow->Picture()}) {
+    if (stage == VideoWindow->Picture() && !VideoWindow->DrawsFrames()) continue;
     if (stage != sender && !stage->TakeStaleBuffer()) continue;
     painted[count] = stage;
     stages[count++] = {&stage->Buffer(), stage->width(), stage->height()};

@@ -6,6 +6,7 @@
 
 #include "app/element_factory.h"
 #include "app/gst_cast.h"
+#include "frame/paint_box32.h"
 
 namespace quadrelle {
 
@@ -20,12 +21,14 @@ bool HasProperty(GstElement* element, const char* name) {
 
 }  // namespace
 
-TVideoWindow::TVideoWindow(QWidget* parent) : QWidget(parent) {
+TVideoWindow::TVideoWindow(QWidget* parent) : QWidget(parent), picture_(new TPaintBox32(this)) {
   setObjectName(QStringLiteral("VideoWindow"));
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
   setAutoFillBackground(true);
+  picture_->setObjectName(QStringLiteral("Picture"));
+  picture_->hide();
 }
 
 TVideoWindow::~TVideoWindow() { SetFilterGraph(nullptr); }
@@ -54,6 +57,7 @@ void TVideoWindow::NotifyFilter(TFilterOperation operation) {
 
 void TVideoWindow::MakeRenderer() {
   TGstElementHandle sink = MakeWindowSink();
+  SetDrawsFrames(!sink);
   if (!sink) {
     sink = MakeElement("fakesink");
     g_object_set(sink.Get(), "sync", TRUE, nullptr);
@@ -87,6 +91,16 @@ TGstElementHandle TVideoWindow::MakeWindowSink() {
     return sink;
   }
   return {};
+}
+
+void TVideoWindow::SetDrawsFrames(bool drawsFrames) {
+  drawsFrames_ = drawsFrames;
+  picture_->setGeometry(rect());
+  picture_->setVisible(drawsFrames);
+}
+
+void TVideoWindow::Invalidate() {
+  if (DrawsFrames()) picture_->Invalidate();
 }
 
 bool TVideoWindow::VideoConnected() const {
@@ -124,6 +138,7 @@ void TVideoWindow::SetRenderRectangle(GstVideoOverlay* overlay) const {
 }
 
 void TVideoWindow::resizeEvent(QResizeEvent*) {
+  picture_->setGeometry(rect());
   GstVideoOverlay* overlay = GstSafeCast<GstVideoOverlay>(sink_.Get());
   if (!overlay) return;
   SetRenderRectangle(overlay);

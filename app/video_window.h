@@ -4,21 +4,27 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <string>
 
 #include "app/filter_component.h"
 #include "app/gst_handle.h"
+#include "frame/repaint_target.h"
 
 namespace quadrelle {
+
+class TPaintBox32;
 
 // The video renderer and the black area it draws into. On an X11 display the renderer draws
 // straight into this widget's native window, keeping the movie's aspect ratio (bars where the
 // shapes differ) and following the widget's size; the first of glimagesink, xvimagesink and
 // ximagesink that works is used, without a message when a preferred one is missing (the last
-// cannot scale: it centres the picture at its own size). With no display at all (another Qt
-// platform, such as offscreen) a synchronised fakesink discards the pictures. The graph's
-// clock keeps the pictures in step with the sound.
-class TVideoWindow final : public QWidget, public TFilterComponent {
+// cannot scale: it centres the picture at its own size). Without X11 (a Wayland session with
+// no X server, or Qt's offscreen platform) no sink can draw into the widget: a synchronised
+// fakesink paces the pictures, and the window shows the frames that reach the frame tap
+// itself, letterboxed like a stage, through Picture(). The graph's clock keeps the pictures
+// in step with the sound.
+class TVideoWindow final : public QWidget, public TFilterComponent, public TRepaintTarget {
   Q_OBJECT
 
  public:
@@ -28,6 +34,13 @@ class TVideoWindow final : public QWidget, public TFilterComponent {
 
   // The factory of the sink that renders, while the graph is active; empty otherwise.
   std::string RendererName() const;
+  // The back-buffered picture that covers the window while it shows the frames itself. Its
+  // owner paints the frame into it, as into a stage.
+  TPaintBox32* Picture() const { return picture_; }
+  // Whether the window shows the frames itself; any thread.
+  bool DrawsFrames() const { return drawsFrames_.load(); }
+  // Any thread: a new frame is there to show, when the window shows the frames itself.
+  void Invalidate() override;
 
   void NotifyFilter(TFilterOperation operation) override;
   GstElement* Element() const override { return bin_.Get(); }
@@ -47,9 +60,13 @@ class TVideoWindow final : public QWidget, public TFilterComponent {
   bool VideoConnected() const;
   void SetShowingVideo(bool showing);
 
+  void SetDrawsFrames(bool drawsFrames);
+
   TGstElementHandle bin_;
   TGstElementHandle sink_;
   bool showingVideo_ = false;
+  TPaintBox32* picture_ = nullptr;
+  std::atomic<bool> drawsFrames_{false};
 };
 
 }  // namespace quadrelle

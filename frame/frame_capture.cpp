@@ -42,7 +42,7 @@ bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLe
 }
 
 void CaptureFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout,
-                  const std::array<TRepaintTarget*, 3>& stages) {
+                  std::span<TRepaintTarget* const> stages) {
   CopyFrame(frameBitmap, buffer, bufferLength, layout);
   for (TRepaintTarget* stage : stages)
     if (stage) stage->Invalidate();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <span>
 
 #include "frame/frame_layout.h"
 #include "frame/repaint_target.h"
@@ -18,9 +18,9 @@ class TBitmap32;
 // Returns whether the frame was copied.
 bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout);
 
-// Frame capture: copies the frame, then asks the stages to repaint in order, after every
-// delivery, copied or not. No lock is held while the stages are asked.
+// Frame capture: copies the frame, then asks the views of the frame (the stages) to repaint in
+// order, after every delivery, copied or not. No lock is held while they are asked.
 void CaptureFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout,
-                  const std::array<TRepaintTarget*, 3>& stages);
+                  std::span<TRepaintTarget* const> stages);
 
 }  // namespace quadrelle

@@ -1,5 +1,6 @@
 #include "frame/paint_box32.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
 #include <QPainter>
@@ -9,6 +10,17 @@
 #include "frame/bitmap_lock.h"
 
 namespace quadrelle {
+
+namespace {
+
+// Windows on Wayland have an alpha channel that the compositor blends with what lies below;
+// X11 windows of the default visual have none.
+bool WindowKeepsAlpha() {
+  static const bool keepsAlpha = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return keepsAlpha;
+}
+
+}  // namespace
 
 TPaintBox32::TPaintBox32(QWidget* parent) : QWidget(parent) {
   // Every paint covers the whole control with the buffer, so erasing first would only flicker.
@@ -85,6 +97,13 @@ void TPaintBox32::paintEvent(QPaintEvent*) {
                     qsizetype{buffer_.Width()} * 4, QImage::Format_RGB32);
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), view, QRect(0, 0, shownWidth, shownHeight));
+  if (WindowKeepsAlpha()) {
+    // The bytes above land in the window unchanged, alpha included, and a compositor that
+    // honours the window's alpha would show the transparent black bars as holes. Black drawn
+    // behind what is there makes every shown pixel opaque and changes no colour.
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    painter.fillRect(0, 0, shownWidth, shownHeight, Qt::black);
+  }
 }
 
 }  // namespace quadrelle

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/display_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 
@@ -129,6 +132,53 @@ TEST_F(ApplicationTest, AnErrorThatIsNotAnExceptionObjectIsShownWithAnEmptyMessa
   ASSERT_TRUE(ProcessEventsUntil([] { return !ShownErrors().empty(); }));
   EXPECT_EQ(ShownErrors()[0].Text, "");
 }
+
+// Sets or clears environment variables for one test and restores them afterwards.
+class TEnvironment {
+ public:
+  ~TEnvironment() {
+    for (const auto& [name, value] : saved_)
+      if (value)
+        qputenv(name, *value);
+      else
+        qunsetenv(name);
+  }
+  void Set(const char* name, const char* value) {
+    if (!saved_.contains(name))
+      saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    if (value)
+      qputenv(name, QByteArray(value));
+    else
+      qunsetenv(name);
+  }
+
+ private:
+  std::map<const char*, std::optional<QByteArray>> saved_;
+};
+
+struct TPlatformCase {
+  const char* Chosen;   // QT_QPA_PLATFORM; null when unset
+  const char* Display;  // DISPLAY; null when unset
+  const char* Expected;
+};
+
+class PreferX11PlatformTest : public ::testing::TestWithParam<TPlatformCase> {};
+
+TEST_P(PreferX11PlatformTest, TriesX11FirstWhereThereIsADisplayUnlessTheUserChose) {
+  const TPlatformCase& c = GetParam();
+  TEnvironment environment;
+  environment.Set("QT_QPA_PLATFORM", c.Chosen);
+  environment.Set("DISPLAY", c.Display);
+  environment.Set("WAYLAND_DISPLAY", "wayland-0");
+  PreferX11Platform();
+  EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, PreferX11PlatformTest,
+                         ::testing::Values(TPlatformCase{nullptr, ":0", "xcb;wayland"},  // XWayland there
+                                           TPlatformCase{nullptr, nullptr, ""},           // Wayland alone
+                                           TPlatformCase{"wayland", ":0", "wayland"},      // the user's choice
+                                           TPlatformCase{"offscreen", nullptr, "offscreen"}));
 
 }  // namespace
 }  // namespace quadrelle

@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
@@ -368,6 +370,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TUndecodableCase{"SoundMissing", {"audio/x-ac3"}, "96 x 64", "sound"},
                       TUndecodableCase{"BothMissing", {"video/mpeg, mpegversion=(int)4", "audio/x-ac3"}, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<TUndecodableCase>& param) { return std::string(param.param.Name); });
+
+// No sink can draw into a window without X11, so the video window shows the frames itself.
+TEST_F(MainFormTest, WithoutX11TheVideoWindowShowsTheFramesLetterboxed) {
+  ASSERT_TRUE(form_->VideoWindow->DrawsFrames());
+  TPaintBox32* picture = form_->VideoWindow->Picture();
+  ASSERT_TRUE(picture->isVisible());
+  EXPECT_EQ(picture->geometry(), form_->VideoWindow->rect());
+
+  Open(PathText(TestMovie(testing::tmRawSilent)));
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  // The 4:3 colour bars in the 378 x 156 window: white at the top left, blue at the top right,
+  // black bars at the sides.
+  const TBitmap32& buffer = picture->Buffer();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return picture->BufferValid() && Near(buffer.GetPixel(88, 3), 0xFFFFFF, 8); }));
+  EXPECT_TRUE(Near(buffer.GetPixel(289, 3), 0x0000FF, 8));
+  EXPECT_EQ(buffer.GetPixel(84, 3), 0u);
+  EXPECT_EQ(buffer.GetPixel(293, 3), 0u);
+  const QImage shown = picture->grab().toImage();
+  EXPECT_TRUE(Near(shown.pixel(88, 3), 0xFFFFFF, 8));
+  EXPECT_TRUE(Near(shown.pixel(84, 3), 0x000000, 0));
+
+  ResizeClient(1001, 701);
+  EXPECT_EQ(picture->geometry(), form_->VideoWindow->rect());
+}
 
 TEST_F(MainFormTest, CancellingTheDialogChangesNothing) {
   Open(PathText(TestMovie(testing::tmRawSilent)));

@@ -29,8 +29,9 @@ constexpr auto kOpenTimeLimit = 10s;
 constexpr auto kSettleTime = 1500ms;
 
 // What the program must make of a file: whatever it can play it plays, with at most one
-// message; a file it cannot play at all it refuses with exactly one.
-enum TOutcome : std::uint8_t { toPlaysOrRefuses, toRefuses };
+// message; a file it cannot play at all it refuses with exactly one; a file whose video cannot
+// be decoded plays its sound, without a message.
+enum TOutcome : std::uint8_t { toPlaysOrRefuses, toRefuses, toPlaysItsSoundOnly };
 
 struct THostileCase {
   THostileMovie Movie;
@@ -66,6 +67,10 @@ TEST_P(HostileMovieTest, TheOpenCommandReturnsInTimeShowsAtMostOneMessageAndTheN
     EXPECT_EQ(messages, 1u);
     EXPECT_EQ(window->windowTitle(), "Quadrelle Demo");
     EXPECT_EQ(FramePixels(window.Form()), 0);
+  } else if (c.Outcome == toPlaysItsSoundOnly) {
+    EXPECT_EQ(messages, 0u);
+    EXPECT_EQ(window->windowTitle(), "0 x 0");
+    EXPECT_EQ(deliveries.Count(), 0);
   } else {
     EXPECT_LE(messages, 1u);
   }
@@ -102,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       THostileCase{testing::hmRandomBytes, toRefuses},
                       THostileCase{testing::hmMatroska, toRefuses},
                       THostileCase{testing::hmOgg, toRefuses},
-                      THostileCase{testing::hmUnknownCodec, toRefuses},
+                      THostileCase{testing::hmUnknownCodec, toPlaysItsSoundOnly},
                       THostileCase{testing::hmSoundOnly, toPlaysOrRefuses},
                       THostileCase{testing::hmRawDeclared0x0, toRefuses},
                       THostileCase{testing::hmRawDeclared1x1, toPlaysOrRefuses},

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The real program on a Wayland desktop without any X server (a headless Weston): no video
+# sink can draw into one of its windows there, so the video window must show the frames
+# itself, letterboxed, and every black bar must be opaque black on the screen. A solid magenta
+# movie is opened from the command line and a screenshot of the compositor is read: the
+# top-left magenta area is the video window's picture.
+#   wayland_video.sh PROGRAM WORK-DIRECTORY
+set -euo pipefail
+
+program=$1
+work=$2
+
+for tool in weston weston-screenshooter convert gst-launch-1.0; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps --tests)" >&2; exit 1; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY QT_QPA_PLATFORM
+export WAYLAND_DISPLAY=quadrelle-test
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in weston program; do
+    [ -f "$work/$log.log" ] && sed "s/^/$log: /" "$work/$log.log" >&2
+  done
+  exit 1
+}
+
+# Uncompressed, so that the colour reaches the screen as it was made: 4:3, 10 s.
+movie="$work/magenta.avi"
+gst-launch-1.0 -q videotestsrc pattern=solid-color foreground-color=0xffff00ff num-buffers=100 \
+  ! video/x-raw,format=BGRx,width=64,height=48,framerate=10/1 ! avimux ! filesink location="$movie"
+
+# --debug lets the screenshooter in.
+(cd "$work" && exec weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" \
+  --width=1024 --height=768 --idle-time=0 --debug >"$work/weston.log" 2>&1) &
+weston_pid=$!
+trap 'kill "$weston_pid" "${program_pid:-}" 2>/dev/null || true' EXIT
+for ((tick = 0; tick < 100; tick++)); do
+  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+  sleep 0.1
+done
+[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || fail "the compositor did not start"
+
+"$program" "$movie" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+# Prints "X Y" of the top-left corner of the box around every magenta pixel of a screenshot,
+# or nothing: the pictures of the video window and Stage3 share the leftmost column, and the
+# video window's is the topmost.
+magenta_corner() {
+  local box
+  box=$(convert "$1" -fuzz 25% -fill black +opaque "#ff00ff" -format "%@" info:)
+  [[ $box =~ ^[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)$ ]] || return 0
+  [ "${box%%x*}" -gt 1 ] && echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+
+screenshot() {
+  rm -f "$work"/wayland-screenshot-*.png
+  (cd "$work" && timeout 5 weston-screenshooter) || return 0
+  ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -1
+}
+
+corner=""
+for attempt in $(seq 1 30); do
+  sleep 0.5
+  shot=$(screenshot)
+  [ -n "$shot" ] && corner=$(magenta_corner "$shot")
+  [ -n "$corner" ] && break
+done
+[ -n "$corner" ] || fail "no frame of the movie reached the screen"
+# Let the window settle at its designed size, then look again.
+sleep 1
+shot=$(screenshot)
+[ -n "$shot" ] || fail "no screenshot"
+corner=$(magenta_corner "$shot")
+[ -n "$corner" ] || fail "the movie left the screen (screenshot: $shot)"
+read -r x y <<<"$corner"
+
+failures=0
+# expect NAME DX DY R G B: the pixel DX, DY from the corner is within 40 of R G B.
+expect() {
+  local name=$1 px=$((x + $2)) py=$((y + $3)) actual
+  actual=$(convert "$shot" -format \
+    "%[fx:int(255*p{$px,$py}.r+0.5)] %[fx:int(255*p{$px,$py}.g+0.5)] %[fx:int(255*p{$px,$py}.b+0.5)]" info:)
+  read -r ar ag ab <<<"$actual"
+  for pair in "$ar:$4" "$ag:$5" "$ab:$6"; do
+    local difference=$((${pair%%:*} - ${pair##*:}))
+    if ((difference > 40 || difference < -40)); then
+      echo "FAIL: $name at corner + ($2, $3): $actual, expected $4 $5 $6" >&2
+      failures=$((failures + 1))
+      return
+    fi
+  done
+}
+# The 757 x 624 window's video window is 378 x 156; a 4:3 picture fills 208 x 156 of it from
+# x = 85, with black bars on both sides. Stage3 below it is painted the same way.
+expect "video window picture" 100 75 255 0 255
+expect "video window picture's bottom right" 205 153 255 0 255
+expect "video window left bar" -40 75 0 0 0
+expect "video window right bar" 250 75 0 0 0
+expect "Stage3 picture" 100 230 255 0 255
+expect "Stage3 left bar" -40 230 0 0 0
+((failures == 0)) || fail "$failures screen checks failed (screenshot: $shot)"
+echo "PASS: the video window shows the movie letterboxed on a Wayland desktop"
