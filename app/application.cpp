@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdlib>
 #include <string>
@@ -38,7 +39,11 @@ std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& titl
   return box;
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), errorBox_(ShowCriticalBox) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), errorBox_(ShowCriticalBox) {
+  // The installed theme's icon first, as the desktop entry names it; the built-in one otherwise.
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("quadrelle"), QIcon(QStringLiteral(":/icons/quadrelle.svg"))));
+  setDesktopFileName(QStringLiteral("quadrelle"));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {

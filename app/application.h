@@ -31,6 +31,8 @@ class TApplication : public QApplication {
   // Receives the title and the text of each error shown; by default a critical message box.
   using TErrorBox = std::function<void(const QString& title, const QString& text)>;
 
+  // Also gives every window the program's icon and names its desktop entry, so that the task
+  // bar shows the icon and groups the windows under it.
   TApplication(int& argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;

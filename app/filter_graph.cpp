@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/bus_observer.h"
+#include "app/container_demuxer.h"
 #include "app/element_factory.h"
 #include "app/filter_component.h"
 #include "app/glib_owned.h"
@@ -115,6 +116,7 @@ void TFilterGraph::Activate() {
 }
 
 void TFilterGraph::Deactivate() {
+  playing_ = paused_ = false;
   SendControlEvent(ceActive, 0);
   ReleasePipeline();
 }
@@ -164,14 +166,26 @@ void TFilterGraph::SendControlEvent(TControlEvent event, int param) {
 bool TFilterGraph::Play() {
   if (!Active()) return false;
   SendControlEvent(cePlay, 0);
-  ReplayPrerolledPicture();
+  // A paused picture went through the frame tap while it was delivering.
+  if (!std::exchange(paused_, false)) ReplayPrerolledPicture();
   ChangeState(GST_STATE_PLAYING);
+  playing_ = true;
+  return true;
+}
+
+bool TFilterGraph::Pause() {
+  if (!Active() || !playing_) return false;
+  SendControlEvent(cePause, 0);
+  ChangeState(GST_STATE_PAUSED);
+  playing_ = false;
+  paused_ = true;
   return true;
 }
 
 bool TFilterGraph::Stop() {
   if (!Active()) return false;
   SendControlEvent(ceStop, 0);
+  playing_ = paused_ = false;
   ChangeState(GST_STATE_READY);
   return true;
 }
@@ -202,11 +216,18 @@ void TFilterGraph::RenderFile(const QString& fileName) {
   // The name goes to the file source as a property, byte for byte as the file system spells
   // it; it is never parsed, so no character in it has a meaning of its own.
   const QByteArray location = QFile::encodeName(fileName);
+  paused_ = false;
   try {
+    GstElement* splitter = ElementOfRole(frSplitter);
+    // Movies in other containers come through the same graph, behind their own demuxer; the
+    // clearing removes it with the rest of what rendering added.
+    if (TGstElementHandle demuxer = MakeContainerDemuxer(location.constData())) {
+      gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), demuxer.Get());
+      splitter = demuxer.Get();
+    }
     session_ = std::make_unique<TRenderSession>(
         pipeline_.Get(), location.constData(),
-        TRenderElements{ElementOfRole(frSplitter), ElementOfRole(frVideoDecoder), ElementOfRole(frFrameTap),
-                        ElementOfRole(frVideoRenderer)});
+        TRenderElements{splitter, ElementOfRole(frVideoDecoder), ElementOfRole(frFrameTap), ElementOfRole(frVideoRenderer)});
     playbackFailed_ = false;
     WaitForPreroll(gst_element_set_state(pipeline_.Get(), GST_STATE_PAUSED));
     RequireShowableVideoSize();

@@ -62,6 +62,11 @@ class TFilterGraph {
   // Active: sends cePlay, then starts playback and returns true; a failure raises.
   // Inactive: false, and nothing is sent.
   bool Play();
+  // Active and playing: sends cePause, then pauses playback and returns true; the picture and
+  // the position stay, a seek shows the picture at the new position, and Play goes on from
+  // there. Otherwise false, and nothing is sent. A failure raises.
+  bool Pause();
+  bool Paused() const { return paused_; }
   // Active: sends ceStop, then stops playback and returns true; a failure raises. When it
   // returns no frame delivery is in progress and none will start. Playing again starts from
   // the beginning. Inactive: false, and nothing is sent.
@@ -70,7 +75,8 @@ class TFilterGraph {
   // attached component's, leaving the graph as activation left it. Inactive: nothing.
   void ClearGraph();
   // Active: sends ceFileRendering, builds the chain for the file through the attached
-  // filters, and returns once the graph is ready to play (prerolled); then sends
+  // filters (a file in another container than AVI through a demuxer of its own instead of the
+  // splitter), and returns once the graph is ready to play (prerolled); then sends
   // ceFileRendered. A failure raises EDirectShowException and leaves the graph active, empty
   // and stopped; so does a movie whose pictures exceed kMaxVideoSide or kMaxVideoPixels. A
   // graph that already holds a movie is cleared first. Inactive: returns.
@@ -118,6 +124,8 @@ class TFilterGraph {
   std::unique_ptr<TBusObserver> busObserver_;
   std::unique_ptr<TRenderSession> session_;
   bool playbackFailed_ = false;
+  bool playing_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace quadrelle

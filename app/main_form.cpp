@@ -1,11 +1,18 @@
 #include "app/main_form.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <span>
@@ -13,11 +20,13 @@
 
 #include "app/busy_cursor.h"
 #include "app/ds_track_bar.h"
+#include "app/last_movie_folder.h"
 #include "app/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/frame_capture.h"
 #include "frame/paint_box32.h"
 #include "frame/paint_buffer.h"
+#include "quadrelle/exceptions.h"
 
 namespace quadrelle {
 
@@ -43,7 +52,9 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), fileChoice_([this] { re
   CreateControls();
   CreateOpenDialog();
   ConnectComponents();
+  CreateShortcuts();
   PlaceWindow();
+  setAcceptDrops(true);
   // The layout is complete: the graph builds itself, so the preloaded filters, the frame tap
   // and the renderer exist before the window is shown.
   FilterGraph.SetActive(true);
@@ -123,6 +134,23 @@ void TMainForm::ConnectComponents() {
   SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(this));
   SampleGrabber.SetFilterGraph(&FilterGraph);
   VideoWindow->SetFilterGraph(&FilterGraph);
+  connect(VideoWindow, &TVideoWindow::PauseToggleRequested, this, &TMainForm::TogglePause, Qt::QueuedConnection);
+}
+
+// The keys a desktop user reaches for. None of them is one the focused button or the position
+// bar answers to. Queued like the button's click, for the same reason.
+void TMainForm::CreateShortcuts() {
+  const auto bind = [this](QKeySequence keys, void (TMainForm::*command)(), Qt::ShortcutContext context) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(context);
+    connect(shortcut, &QShortcut::activated, this, command, Qt::QueuedConnection);
+  };
+  bind(QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::Button1Click, Qt::WindowShortcut);
+  bind(QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainForm::CloseWindow, Qt::WindowShortcut);
+  bind(QKeySequence(Qt::CTRL | Qt::Key_W), &TMainForm::CloseWindow, Qt::WindowShortcut);
+  // The keyboard's play/pause key, which desktops deliver as "play" or "play/pause".
+  bind(QKeySequence(Qt::Key_MediaTogglePlayPause), &TMainForm::TogglePause, Qt::ApplicationShortcut);
+  bind(QKeySequence(Qt::Key_MediaPlay), &TMainForm::TogglePause, Qt::ApplicationShortcut);
 }
 
 void TMainForm::PlaceWindow() {
@@ -181,8 +209,39 @@ std::optional<QString> TMainForm::ExecuteOpenDialog() {
 }
 
 void TMainForm::Button1Click() {
+  OpenDialog->setDirectory(LastMovieFolder());
   const std::optional<QString> fileName = fileChoice_();
   if (fileName) OpenMovie(*fileName);
+}
+
+void TMainForm::TogglePause() {
+  if (FilterGraph.Paused())
+    FilterGraph.Play();
+  else
+    FilterGraph.Pause();
+}
+
+void TMainForm::CloseWindow() { close(); }
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+// The file manager waits for the drop to end; the movie opens afterwards, from the event loop,
+// like a click on the button.
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty()) return;
+  event->acceptProposedAction();
+  QMetaObject::invokeMethod(this, [this, url = urls.front()] { OpenDroppedMovie(url); }, Qt::QueuedConnection);
+}
+
+void TMainForm::OpenDroppedMovie(const QUrl& url) {
+  if (!url.isLocalFile())
+    throw Exception("Only movies on this computer can be opened, not " + url.toDisplayString().toStdString());
+  const QString fileName = url.toLocalFile();
+  if (QFileInfo(fileName).isDir()) throw Exception(fileName.toStdString() + " is a folder, not a movie");
+  OpenMovie(fileName);
 }
 
 void TMainForm::OpenMovie(const QString& fileName) {
@@ -193,6 +252,7 @@ void TMainForm::OpenMovie(const QString& fileName) {
   FilterGraph.ClearGraph();
   FilterGraph.SetActive(true);
   FilterGraph.RenderFile(fileName);
+  RememberMovieFolder(fileName);
 
   int videoWidth = 0;
   int videoHeight = 0;

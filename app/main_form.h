@@ -13,6 +13,7 @@
 #include "quadrelle/bitmap32.h"
 
 class QFileDialog;
+class QUrl;
 class QFrame;
 class QPushButton;
 
@@ -42,10 +43,12 @@ class TMainForm : public QWidget {
   // Replaces the file dialog, for tests.
   void SetFileChoice(TFileChoice fileChoice) { fileChoice_ = std::move(fileChoice); }
 
-  // The open command: asks for a movie, then opens it.
+  // The open command: asks for a movie, in the folder of the last one, then opens it.
   void Button1Click();
   // Replaces whatever plays with the movie in fileName and starts it.
   void OpenMovie(const QString& fileName);
+  // Pauses a playing movie, or lets a paused one go on.
+  void TogglePause();
   void FormClose();
   void FormResize();
   void SampleGrabberBuffer(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
@@ -71,11 +74,16 @@ class TMainForm : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
   void CreateOpenDialog();
   void ConnectComponents();
+  void CreateShortcuts();
+  void CloseWindow();
+  void OpenDroppedMovie(const QUrl& url);
   void PlaceWindow();
   void AlignControls();
   std::optional<QString> ExecuteOpenDialog();

@@ -74,6 +74,14 @@ bool InputLinked(GstElement* element) {
   return gst_pad_is_linked(input.Get());
 }
 
+// A container may store seconds of one stream before the other's first data (Matroska often
+// does). A queue that also stopped at a second or two of data would then hold the splitter
+// until the graph plays, while the graph waits for the other stream's first picture or sound
+// before it can play. Limited by memory alone, it lets the splitter read on.
+void LimitByBytesOnly(GstElement* queue) {
+  g_object_set(queue, "max-size-time", guint64{0}, "max-size-buffers", 0u, nullptr);
+}
+
 // A decoder's output goes on to the next element, which is the callback's data.
 void LinkDecodedVideo(GstElement*, GstPad* pad, gpointer next) {
   if (MediaKindOf(pad) == mkVideo) LinkPads(pad, static_cast<GstElement*>(next));
@@ -180,6 +188,7 @@ void TRenderSession::LinkVideoStream(GstPad* pad) {
                        "Could not connect the video decoder.");
     StartChain(branch);
     queue = branch.front();
+    LimitByBytesOnly(queue.Get());
     std::lock_guard guard(lock_);
     videoQueue_ = queue;
   } else if (InputLinked(queue.Get())) {
@@ -199,6 +208,7 @@ void TRenderSession::LinkAudioStream(GstPad* pad) {
     StartChain(output);
     StartChain(decoding);
     queue = decoding.front();
+    LimitByBytesOnly(queue.Get());
     std::lock_guard guard(lock_);
     connections_.push_back(std::move(decoded));
     audioQueue_ = queue;

@@ -3,6 +3,7 @@
 #include <gst/video/videooverlay.h>
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 
 #include "app/element_factory.h"
 #include "app/gst_cast.h"
@@ -86,6 +87,8 @@ TGstElementHandle TVideoWindow::MakeWindowSink() {
     gst_element_set_state(sink.Get(), GST_STATE_NULL);
     if (!works) continue;
     gst_video_overlay_set_window_handle(GstSafeCast<GstVideoOverlay>(sink.Get()), window);
+    // Clicks on the picture are the window's (they pause), not the renderer's.
+    gst_video_overlay_handle_events(GstSafeCast<GstVideoOverlay>(sink.Get()), FALSE);
     if (HasProperty(sink.Get(), "force-aspect-ratio")) g_object_set(sink.Get(), "force-aspect-ratio", TRUE, nullptr);
     SetRenderRectangle(GstSafeCast<GstVideoOverlay>(sink.Get()));
     return sink;
@@ -143,6 +146,11 @@ void TVideoWindow::resizeEvent(QResizeEvent*) {
   if (!overlay) return;
   SetRenderRectangle(overlay);
   if (showingVideo_) gst_video_overlay_expose(overlay);
+}
+
+void TVideoWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  emit PauseToggleRequested();
 }
 
 void TVideoWindow::paintEvent(QPaintEvent*) {

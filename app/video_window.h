@@ -49,7 +49,12 @@ class TVideoWindow final : public QWidget, public TFilterComponent, public TRepa
 
   QPaintEngine* paintEngine() const override;
 
+ signals:
+  // A click with the left button: the user asks playback to pause or go on.
+  void PauseToggleRequested();
+
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

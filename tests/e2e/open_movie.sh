@@ -2,7 +2,8 @@
 # Opens a movie in the real program as a user would, on the X server this runs under (no
 # window manager): click "Open", type the movie's path into the file dialog, press Return. Then
 # checks the caption, each stage's fitted picture and black bars, and the picture in the video
-# window on a screenshot, closes the window and expects a clean exit.
+# window on a screenshot, the window's icon and Ctrl+O, closes the window and expects a clean
+# exit.
 #   open_movie.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
 
@@ -10,7 +11,7 @@ program=$1
 request_close=$2
 work=$3
 
-for tool in xdotool import convert gst-launch-1.0; do
+for tool in xdotool xprop import convert gst-launch-1.0; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps --tests)" >&2; exit 1; }
 done
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
@@ -134,6 +135,22 @@ expect "video window lower half" 189 151 $blue
 expect "video window left bar" 40 100 $black
 
 ((failures == 0)) || fail "$failures screen checks failed (screenshot: $work/screen.png)"
+
+# The window carries the program's icon for the task bar.
+icon=$(xprop -id "$window" _NET_WM_ICON 2>&1 || true)
+[[ $icon == *"_NET_WM_ICON(CARDINAL)"* ]] || fail "the window has no icon: ${icon:0:200}"
+# Ctrl+O opens the same dialog as the button; closing it changes nothing.
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key --window "$window" ctrl+o
+dialog=$(wait_for_window '^Open Movie$' 10) || fail "Ctrl+O did not open the file dialog"
+dialog_closed=""
+"$request_close" "$dialog"
+for ((tick = 0; tick < 50; tick++)); do
+  xdotool search --onlyvisible --name '^Open Movie$' >/dev/null 2>&1 || { dialog_closed=yes; break; }
+  sleep 0.1
+done
+[ -n "$dialog_closed" ] || fail "the file dialog did not close"
+[ "$(xdotool getwindowname "$window")" = "320 x 240" ] || fail "closing the dialog changed the window"
 
 "$request_close" "$window"
 status=""

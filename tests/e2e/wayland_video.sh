@@ -64,20 +64,20 @@ screenshot() {
   ls "$work"/wayland-screenshot-*.png 2>/dev/null | head -1
 }
 
+# The window settles at its designed size and the movie plays: the same corner on two
+# screenshots in a row. A loaded machine can take a while to get there.
 corner=""
-for attempt in $(seq 1 30); do
+previous=""
+for attempt in $(seq 1 90); do
   sleep 0.5
   shot=$(screenshot)
-  [ -n "$shot" ] && corner=$(magenta_corner "$shot")
-  [ -n "$corner" ] && break
+  [ -n "$shot" ] || continue
+  corner=$(magenta_corner "$shot")
+  [ -n "$corner" ] && [ "$corner" = "$previous" ] && break
+  previous=$corner
+  corner=""
 done
-[ -n "$corner" ] || fail "no frame of the movie reached the screen"
-# Let the window settle at its designed size, then look again.
-sleep 1
-shot=$(screenshot)
-[ -n "$shot" ] || fail "no screenshot"
-corner=$(magenta_corner "$shot")
-[ -n "$corner" ] || fail "the movie left the screen (screenshot: $shot)"
+[ -n "$corner" ] || fail "no frame of the movie settled on the screen"
 read -r x y <<<"$corner"
 
 failures=0

@@ -18,7 +18,7 @@
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
 #include "frame/stage_fit.h"
-#include "reliability/shown_main_form.h"
+#include "support/shown_main_form.h"
 #include "reliability/window_probes.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"

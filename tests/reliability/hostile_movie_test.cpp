@@ -10,7 +10,7 @@
 
 #include "app/main_form.h"
 #include "frame/bitmap_lock.h"
-#include "reliability/shown_main_form.h"
+#include "support/shown_main_form.h"
 #include "reliability/window_probes.h"
 #include "support/hostile_movies.h"
 #include "support/test_application.h"
@@ -30,8 +30,9 @@ constexpr auto kSettleTime = 1500ms;
 
 // What the program must make of a file: whatever it can play it plays, with at most one
 // message; a file it cannot play at all it refuses with exactly one; a file whose video cannot
-// be decoded plays its sound, without a message.
-enum TOutcome : std::uint8_t { toPlaysOrRefuses, toRefuses, toPlaysItsSoundOnly };
+// be decoded plays its sound, without a message; a sound movie in another container than its
+// name says plays, without a message.
+enum TOutcome : std::uint8_t { toPlaysOrRefuses, toRefuses, toPlaysItsSoundOnly, toPlays };
 
 struct THostileCase {
   THostileMovie Movie;
@@ -67,6 +68,10 @@ TEST_P(HostileMovieTest, TheOpenCommandReturnsInTimeShowsAtMostOneMessageAndTheN
     EXPECT_EQ(messages, 1u);
     EXPECT_EQ(window->windowTitle(), "Quadrelle Demo");
     EXPECT_EQ(FramePixels(window.Form()), 0);
+  } else if (c.Outcome == toPlays) {
+    EXPECT_EQ(messages, 0u);
+    EXPECT_GT(FramePixels(window.Form()), 0);
+    EXPECT_GT(deliveries.Count(), 0);
   } else if (c.Outcome == toPlaysItsSoundOnly) {
     EXPECT_EQ(messages, 0u);
     EXPECT_EQ(window->windowTitle(), "0 x 0");
@@ -105,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       THostileCase{testing::hmStreamFlips3, toPlaysOrRefuses},
                       THostileCase{testing::hmZeroBytes, toRefuses},
                       THostileCase{testing::hmRandomBytes, toRefuses},
-                      THostileCase{testing::hmMatroska, toRefuses},
-                      THostileCase{testing::hmOgg, toRefuses},
+                      THostileCase{testing::hmMatroska, toPlays},
+                      THostileCase{testing::hmOgg, toPlays},
                       THostileCase{testing::hmUnknownCodec, toPlaysItsSoundOnly},
                       THostileCase{testing::hmSoundOnly, toPlaysOrRefuses},
                       THostileCase{testing::hmRawDeclared0x0, toRefuses},

@@ -10,7 +10,7 @@
 #include "reliability/long_scale.h"
 #include "reliability/resident_memory.h"
 #include "reliability/sanitized_build.h"
-#include "reliability/shown_main_form.h"
+#include "support/shown_main_form.h"
 #include "reliability/window_probes.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"

@@ -86,12 +86,12 @@ std::filesystem::path TestMovie(TTestMovie movie) {
   return RecordedMovie(recipe.Name, recipe.Pipeline);
 }
 
-std::filesystem::path RecordedMovie(const std::string& name, const std::string& pipeline) {
+std::filesystem::path RecordedMovie(const std::string& name, const std::string& pipeline, const std::string& extension) {
   // The recipe's hash in the name: a changed recipe makes a new movie instead of reusing a
   // stale one.
   const std::filesystem::path directory = QUADRELLE_TEST_MOVIE_DIR;
   const std::filesystem::path file =
-      directory / (name + "-" + std::to_string(std::hash<std::string>{}(pipeline)) + ".avi");
+      directory / (name + "-" + std::to_string(std::hash<std::string>{}(pipeline)) + extension);
   if (std::filesystem::exists(file)) return file;
   std::filesystem::create_directories(directory);
   // Test processes run side by side: each records under a name of its own, and the rename

@@ -23,8 +23,9 @@ enum TTestMovie : std::uint8_t {
 std::filesystem::path TestMovie(TTestMovie movie);
 // Any movie of a test's own: recorded from a GStreamer pipeline description that ends in a
 // filesink named "sink" the first time it is asked for, and kept like the movies above. The
-// file is named after `name`, whatever the container.
-std::filesystem::path RecordedMovie(const std::string& name, const std::string& pipeline);
+// file is named after `name`, with the container's file name extension.
+std::filesystem::path RecordedMovie(const std::string& name, const std::string& pipeline,
+                                    const std::string& extension = ".avi");
 const char* TestMovieName(TTestMovie movie);
 inline void PrintTo(TTestMovie movie, std::ostream* stream) { *stream << TestMovieName(movie); }
 

@@ -1,4 +1,4 @@
-#include "reliability/shown_main_form.h"
+#include "support/shown_main_form.h"
 
 #include <gtest/gtest.h>
 

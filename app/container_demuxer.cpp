@@ -1,0 +1,42 @@
+#include "app/container_demuxer.h"
+
+#include <gst/base/gsttypefindhelper.h>
+
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+namespace quadrelle {
+
+namespace {
+
+// Enough for every container's signature, MPEG-TS's run of packets included.
+constexpr std::size_t kSniffBytes = 64 * 1024;
+
+TGstCapsHandle ContainerOf(const char* location) {
+  std::vector<guint8> head(kSniffBytes);
+  std::ifstream file(location, std::ios::binary);
+  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  const auto read = static_cast<gsize>(file.gcount());
+  if (read == 0) return {};
+  return TGstCapsHandle(gst_type_find_helper_for_data(nullptr, head.data(), read, nullptr), rmHasRef);
+}
+
+}  // namespace
+
+TGstElementHandle MakeContainerDemuxer(const char* location) {
+  const TGstCapsHandle container = ContainerOf(location);
+  if (!container || gst_caps_is_empty(container.Get())) return {};
+  if (std::string_view(gst_structure_get_name(gst_caps_get_structure(container.Get(), 0))) == "video/x-msvideo")
+    return {};
+  GList* demuxers = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DEMUXER, GST_RANK_MARGINAL);
+  GList* taking = gst_element_factory_list_filter(demuxers, container.Get(), GST_PAD_SINK, FALSE);
+  taking = g_list_sort(taking, gst_plugin_feature_rank_compare_func);
+  TGstElementHandle demuxer;
+  if (taking) demuxer = TGstElementHandle(gst_element_factory_create(static_cast<GstElementFactory*>(taking->data), nullptr), rmHasRef);
+  gst_plugin_feature_list_free(taking);
+  gst_plugin_feature_list_free(demuxers);
+  return demuxer;
+}
+
+}  // namespace quadrelle

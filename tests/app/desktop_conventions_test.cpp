@@ -1,0 +1,273 @@
+// What a desktop user reaches for around the designed window: dropping a movie on it, pausing,
+// the usual keys, the dialog's remembered folder, the window icon, movies in other containers.
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QIcon>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QUrl>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/ds_track_bar.h"
+#include "app/main_form.h"
+#include "app/video_window.h"
+#include "support/scratch_directory.h"
+#include "support/shown_main_form.h"
+#include "support/test_application.h"
+#include "support/test_movies.h"
+
+namespace quadrelle {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessEventsFor;
+using testing::ProcessEventsUntil;
+using testing::ShownErrors;
+using testing::TestMovie;
+
+QUrl FileUrl(const fs::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())); }
+
+GstState StateOf(GstElement* pipeline) {
+  GstState state = GST_STATE_VOID_PENDING;
+  gst_element_get_state(pipeline, &state, nullptr, 5 * GST_SECOND);
+  return state;
+}
+
+// Writes down the start time of every frame that reaches the frame tap, and hands the frame on
+// to the window as the tap would.
+class TDeliveredTimes {
+ public:
+  explicit TDeliveredTimes(TMainForm& form) : form_(form) {
+    form.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TDeliveredTimes::Receive>(this));
+  }
+  std::vector<double> Times() const {
+    std::lock_guard guard(lock_);
+    return times_;
+  }
+
+ private:
+  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
+               const TFrameLayout& layout) {
+    {
+      std::lock_guard guard(lock_);
+      times_.push_back(sampleTime);
+    }
+    form_.SampleGrabberBuffer(sender, sampleTime, buffer, bufferLength, layout);
+  }
+
+  TMainForm& form_;
+  mutable std::mutex lock_;
+  std::vector<double> times_;
+};
+
+class DesktopConventionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.Form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_.Form()));
+    ShownErrors().clear();
+  }
+
+  // Drops the URLs on the window as a file manager does, and lets the event loop run the open.
+  void Drop(const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF point(20, 200);
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window_.Form(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window_.Form(), &drop);
+    ProcessEventsFor(std::chrono::milliseconds(300));
+  }
+
+  testing::TShownMainForm window_;
+};
+
+TEST_F(DesktopConventionsTest, ADroppedMovieOpensLikeOneChosenInTheDialog) {
+  Drop({FileUrl(TestMovie(testing::tmMpeg4Silent)), FileUrl(TestMovie(testing::tmRawSilent))});
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  EXPECT_EQ(window_->windowTitle(), "96 x 64") << "the first of several files";
+  EXPECT_EQ(window_->FrameBitmap->Width(), 96);
+  EXPECT_EQ(StateOf(window_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
+}
+
+struct TRefusedDrop {
+  const char* Name;
+  QUrl (*Url)(const fs::path& folder);
+  const char* Says;
+};
+
+class RefusedDropTest : public DesktopConventionsTest, public ::testing::WithParamInterface<TRefusedDrop> {};
+
+TEST_P(RefusedDropTest, ShowsOneMessageAndKeepsWhatPlays) {
+  Drop({FileUrl(TestMovie(testing::tmRawSilent))});
+  const testing::TScratchDirectory scratch("dropped");
+  Drop({GetParam().Url(scratch.Path())});
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_TRUE(ShownErrors()[0].Text.contains(QString::fromUtf8(GetParam().Says))) << ShownErrors()[0].Text.toStdString();
+  EXPECT_EQ(window_->windowTitle(), "64 x 48");
+  EXPECT_EQ(StateOf(window_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, RefusedDropTest,
+    ::testing::Values(TRefusedDrop{"Remote", [](const fs::path&) { return QUrl("https://example.org/movie.avi"); },
+                                   "on this computer"},
+                      TRefusedDrop{"Folder", [](const fs::path& folder) { return FileUrl(folder); }, "is a folder"}),
+    [](const ::testing::TestParamInfo<TRefusedDrop>& param) { return std::string(param.param.Name); });
+
+TEST_F(DesktopConventionsTest, AClickOnTheVideoAndThePlayPauseKeyPauseAndResumeAndSeekingShowsThePausedFrame) {
+  TDeliveredTimes delivered(window_.Form());
+  window_.Open(TestMovie(testing::tmLongSilent));
+  // Until the bar knows the movie's length (150 s), it cannot seek.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->TrackBar->maximum() == 150; }));
+  GstElement* pipeline = window_->FilterGraph.Pipeline();
+
+  QTest::mouseClick(window_->VideoWindow, Qt::LeftButton);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->FilterGraph.Paused(); }));
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_PAUSED);
+  const std::size_t framesWhenPaused = delivered.Times().size();
+  const int barWhenPaused = window_->TrackBar->value();
+  ProcessEventsFor(std::chrono::milliseconds(2200));
+  EXPECT_EQ(delivered.Times().size(), framesWhenPaused) << "no frames while paused";
+  EXPECT_EQ(window_->TrackBar->value(), barWhenPaused) << "the bar stays";
+
+  // A seek from the bar while paused shows the frame at the new position.
+  const QPoint thumb(window_->TrackBar->width() / 2, window_->TrackBar->height() / 2);
+  QTest::mousePress(window_->TrackBar, Qt::LeftButton, Qt::NoModifier, thumb);
+  window_->TrackBar->setValue(75);
+  QTest::mouseRelease(window_->TrackBar, Qt::LeftButton, Qt::NoModifier, thumb);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.Times().back() == 75.0; }));
+  EXPECT_TRUE(window_->FilterGraph.Paused());
+
+  QTest::sendKeyEvent(QTest::Click, &window_.Form(), Qt::Key_MediaTogglePlayPause, QString(), Qt::NoModifier);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !window_->FilterGraph.Paused(); }));
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.Times().back() >= 76.0; }, 3000)) << "goes on from there";
+
+  // Paused again, the next open plays as before.
+  QTest::sendKeyEvent(QTest::Click, &window_.Form(), Qt::Key_MediaPlay, QString(), Qt::NoModifier);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->FilterGraph.Paused(); }));
+  window_.Open(TestMovie(testing::tmRawSilent));
+  EXPECT_FALSE(window_->FilterGraph.Paused());
+  EXPECT_EQ(StateOf(window_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
+  EXPECT_TRUE(ShownErrors().empty());
+}
+
+TEST_F(DesktopConventionsTest, CtrlOOpensTheDialogAndCtrlWAndCtrlQCloseTheWindow) {
+  int choices = 0;
+  const QString movie = QString::fromStdString(TestMovie(testing::tmRawSilent).string());
+  window_->SetFileChoice([&]() -> std::optional<QString> {
+    ++choices;
+    return movie;
+  });
+  QTest::keyClick(&window_.Form(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return choices == 1 && window_->windowTitle() == "64 x 48"; }));
+  QTest::keyClick(window_->Button1, Qt::Key_O, Qt::AltModifier);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return choices == 2; })) << "the button's access key";
+
+  for (const Qt::Key key : {Qt::Key_W, Qt::Key_Q}) {
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_.Form()));
+    const int choicesBefore = choices;
+    QTest::keyClick(&window_.Form(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return choices > choicesBefore && window_->FilterGraph.Active(); }));
+    QTest::keyClick(&window_.Form(), key, Qt::ControlModifier);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !window_->isVisible(); }));
+    EXPECT_FALSE(window_->FilterGraph.Active()) << "closed through the close handler";
+  }
+}
+
+TEST_F(DesktopConventionsTest, TheDialogOpensInTheFolderOfTheLastMovieRememberedAcrossRuns) {
+  const testing::TScratchDirectory configuration("configuration");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(configuration.Path().string()));
+  const testing::TScratchDirectory movies("movie-folder");
+  const fs::path movie = movies.Path() / "movie.avi";
+  fs::copy_file(TestMovie(testing::tmRawSilent), movie);
+
+  QString dialogFolder;
+  const auto askOnce = [&](std::optional<QString> answer) {
+    window_->SetFileChoice([&, answer]() -> std::optional<QString> {
+      dialogFolder = window_->OpenDialog->directory().absolutePath();
+      return answer;
+    });
+    window_->Button1Click();
+  };
+  askOnce(QString::fromStdString(movie.string()));
+  EXPECT_EQ(dialogFolder, QDir::homePath()) << "nothing remembered yet";
+  askOnce(std::nullopt);
+  EXPECT_EQ(dialogFolder, QString::fromStdString(movies.Path().string()));
+
+  // Stored in the user's configuration, and nothing else is.
+  const QSettings stored(QStringLiteral("quadrelle"), QStringLiteral("quadrelle"));
+  EXPECT_EQ(stored.allKeys(), QStringList{QStringLiteral("LastMovieFolder")});
+  EXPECT_TRUE(fs::exists(configuration.Path() / "quadrelle" / "quadrelle.conf"));
+
+  const fs::path gone = movies.Path() / "gone";
+  fs::create_directory(gone);
+  fs::copy_file(movie, gone / "movie.avi");
+  askOnce(QString::fromStdString((gone / "movie.avi").string()));
+  fs::remove_all(gone);
+  askOnce(std::nullopt);
+  EXPECT_EQ(dialogFolder, QDir::homePath()) << "a folder that is gone";
+}
+
+TEST_F(DesktopConventionsTest, TheWindowCarriesTheProgramsIconAndDesktopEntry) {
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "quadrelle");
+  const QIcon icon = window_->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  const QImage image = icon.pixmap(64, 64).toImage();
+  ASSERT_FALSE(image.isNull()) << "the icon renders";
+  EXPECT_EQ(image.pixelColor(32, 4).alpha(), 255) << "the icon's frame is drawn";
+}
+
+struct TContainerCase {
+  const char* Name;
+  const char* Pipeline;
+  const char* Extension;
+};
+
+class ContainerTest : public DesktopConventionsTest, public ::testing::WithParamInterface<TContainerCase> {};
+
+TEST_P(ContainerTest, AMovieInAnotherContainerPlaysThroughTheSameGraph) {
+  const fs::path movie = testing::RecordedMovie(GetParam().Name, GetParam().Pipeline, GetParam().Extension);
+  Drop({FileUrl(movie)});
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  EXPECT_EQ(window_->windowTitle(), "96 x 64");
+  EXPECT_EQ(StateOf(window_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return testing::AllStagesPainted(window_.Form()); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, ContainerTest,
+    ::testing::Values(
+        TContainerCase{"mp4", "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 "
+                              "! avenc_mpeg4 ! mp4mux ! filesink name=sink",
+                       ".mp4"},
+        TContainerCase{"ogg_with_sound",
+                       "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 "
+                       "! theoraenc ! oggmux name=mux ! filesink name=sink "
+                       "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=2 ! "
+                       "audioconvert ! vorbisenc ! mux.",
+                       ".ogg"},
+        TContainerCase{"matroska", "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 "
+                                   "! avenc_mpeg4 ! matroskamux ! filesink name=sink",
+                       ".mkv"}),
+    [](const ::testing::TestParamInfo<TContainerCase>& param) { return std::string(param.param.Name); });
+
+}  // namespace
+}  // namespace quadrelle
