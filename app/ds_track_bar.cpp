@@ -39,28 +39,29 @@ void TDSTrackBar::TakeClock(GstMessage& message) {
   const bool changed = clock_ && clock_.Get() != announced;
   clock_ = TGstClockHandle(announced, rmNeedsRef);
   if (!changed || !FilterGraph()) return;
-  if (const std::optional<TMediaSeeking> seeking = FilterGraph()->MediaSeeking()) seeking->SetCurrentPosition(0);
+  if (const std::optional<TPlayingPosition> playing = FilterGraph()->PlayingPosition()) playing->SeekTo(0);
 }
 
 void TDSTrackBar::FollowGraph() {
   if (leftButtonHeld_ || !FilterGraph()) return;
-  const std::optional<TMediaSeeking> seeking = FilterGraph()->MediaSeeking();
-  std::int64_t duration = 0;
-  std::int64_t position = 0;
-  if (!seeking || !seeking->GetDuration(duration) || !seeking->GetCurrentPosition(position)) return;
+  const std::optional<TPlayingPosition> playing = FilterGraph()->PlayingPosition();
+  if (!playing) return;
+  const std::optional<std::int64_t> duration = playing->Duration();
+  const std::optional<std::int64_t> position = playing->Current();
+  if (!duration || !position) return;
   const auto interval = static_cast<std::uint32_t>(TimerInterval());
-  setRange(0, SliderUnits(static_cast<std::uint64_t>(duration), interval));
-  setValue(SliderUnits(static_cast<std::uint64_t>(position), interval));
+  setRange(0, SliderUnits(static_cast<std::uint64_t>(*duration), interval));
+  setValue(SliderUnits(static_cast<std::uint64_t>(*position), interval));
 }
 
 void TDSTrackBar::SeekToThumb() {
   if (maximum() <= 0 || !FilterGraph()) return;
-  const std::optional<TMediaSeeking> seeking = FilterGraph()->MediaSeeking();
-  std::int64_t stop = 0;
-  if (!seeking || !seeking->GetStopPosition(stop)) return;
-  const std::uint64_t target = SliderSeekTime(static_cast<std::uint64_t>(stop), static_cast<std::uint32_t>(value()),
+  const std::optional<TPlayingPosition> playing = FilterGraph()->PlayingPosition();
+  const std::optional<std::int64_t> stop = playing ? playing->Stop() : std::nullopt;
+  if (!stop) return;
+  const std::uint64_t target = SliderSeekTime(static_cast<std::uint64_t>(*stop), static_cast<std::uint32_t>(value()),
                                               static_cast<std::uint32_t>(maximum()));
-  seeking->SetCurrentPosition(static_cast<std::int64_t>(target));
+  playing->SeekTo(static_cast<std::int64_t>(target));
 }
 
 void TDSTrackBar::mousePressEvent(QMouseEvent* event) {

@@ -13,7 +13,7 @@ TFilter::~TFilter() { SetFilterGraph(nullptr); }
 void TFilter::NotifyFilter(TFilterOperation operation) {
   switch (operation) {
     case foAdding:
-      if (baseFilter_ != bfNone) element_ = MakeElement(baseFilter_ == bfAviSplitter ? "avidemux" : "decodebin", name_.c_str());
+      if (baseFilter_ != bfNone) element_ = MakeElement(baseFilter_ == bfAviSplitter ? kAviDemux : kDecodeBin, name_.c_str());
       break;
     case foRemoved:
       element_.Reset();

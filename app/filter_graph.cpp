@@ -30,8 +30,9 @@ namespace {
 constexpr gint64 kPrerollTimeoutSeconds = 8;
 
 // The elements the graph makes only while it renders a file, checked when it is built.
-constexpr const char* kRenderingFactories[] = {"filesrc",      "queue",         "avidemux",      "decodebin",
-                                               "audioconvert", "audioresample", "autoaudiosink", "fakesink"};
+constexpr const TElementKind* kRenderingElements[] = {&kFileSource,    &kQueue,          &kAviDemux,
+                                                     &kDecodeBin,     &kAudioConvert,   &kAudioResample,
+                                                     &kAutoAudioSink, &kFakeSink};
 
 std::vector<TGstElementHandle> ChildrenOf(GstElement* pipeline) {
   std::vector<TGstElementHandle> children;
@@ -98,7 +99,7 @@ void TFilterGraph::SetActive(bool value) {
 }
 
 void TFilterGraph::Activate() {
-  for (const char* factory : kRenderingFactories) RequireElement(factory);
+  for (const TElementKind* kind : kRenderingElements) RequireElement(*kind);
   pipeline_ = TGstElementHandle(gst_pipeline_new("FilterGraph"), rmHasRef);
   try {
     if (!busObserver_)
@@ -367,9 +368,9 @@ bool TFilterGraph::GetVideoSize(int& width, int& height) const {
   return true;
 }
 
-std::optional<TMediaSeeking> TFilterGraph::MediaSeeking() const {
+std::optional<TPlayingPosition> TFilterGraph::PlayingPosition() const {
   if (!Active()) return std::nullopt;
-  return TMediaSeeking(pipeline_.Get());
+  return TPlayingPosition(pipeline_.Get());
 }
 
 }  // namespace quadrelle

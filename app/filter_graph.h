@@ -11,7 +11,7 @@
 #include "app/direct_show_exception.h"
 #include "app/filter_role.h"
 #include "app/gst_handle.h"
-#include "app/media_seeking.h"
+#include "app/playing_position.h"
 #include "quadrelle/event.h"
 
 class QString;
@@ -86,7 +86,7 @@ class TFilterGraph {
   // video reaches the renderer (nothing rendered, or a movie without video).
   bool GetVideoSize(int& width, int& height) const;
   // The playing position while active.
-  std::optional<TMediaSeeking> MediaSeeking() const;
+  std::optional<TPlayingPosition> PlayingPosition() const;
   // The pipeline while active, for inspection; null otherwise.
   GstElement* Pipeline() const { return pipeline_.Get(); }
 

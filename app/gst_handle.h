@@ -11,12 +11,20 @@ namespace quadrelle {
 // already owns (a "transfer full" return value) or adds one of its own ("transfer none").
 enum TRefMode : std::uint8_t { rmHasRef, rmNeedsRef };
 
-// A shared-reference owner for GStreamer and GLib objects. The traits say how to add and drop
-// a reference and how to sink a floating one; a floating object (a freshly made element) is
+// How a handle adds and drops references to objects of type T: each owned type names its
+// traits below, so a handle can only own what its traits know how to release, and a handle of
+// an unlisted type does not compile.
+template <class T>
+struct TGstRefTraits;
+
+// A shared-reference owner for GStreamer objects. The traits say how to add and drop a
+// reference and how to sink a floating one; a floating object (a freshly made element) is
 // always sunk on adoption, so the handle owns a plain reference in every case and the object
 // dies exactly when its last owner lets go.
-template <class T, class Traits>
+template <class T>
 class TGstHandle {
+  using Traits = TGstRefTraits<T>;
+
  public:
   TGstHandle() = default;
   TGstHandle(T* object, TRefMode mode) : object_(object) {
@@ -48,7 +56,7 @@ class TGstHandle {
   T* object_ = nullptr;
 };
 
-// Everything derived from GstObject: elements, bins, pads, buses, clocks.
+// Everything derived from GstObject: elements, bins, pads, buses, clocks, factories.
 struct TGstObjectTraits {
   static bool IsFloating(void* object) { return g_object_is_floating(object); }
   static void Sink(void* object) { gst_object_ref_sink(object); }
@@ -64,11 +72,27 @@ struct TGstMiniObjectTraits {
   static void Unref(void* object) { gst_mini_object_unref(static_cast<GstMiniObject*>(object)); }
 };
 
-using TGstElementHandle = TGstHandle<GstElement, TGstObjectTraits>;
-using TGstPadHandle = TGstHandle<GstPad, TGstObjectTraits>;
-using TGstBusHandle = TGstHandle<GstBus, TGstObjectTraits>;
-using TGstClockHandle = TGstHandle<GstClock, TGstObjectTraits>;
-using TGstMessageHandle = TGstHandle<GstMessage, TGstMiniObjectTraits>;
-using TGstCapsHandle = TGstHandle<GstCaps, TGstMiniObjectTraits>;
+template <>
+struct TGstRefTraits<GstElement> : TGstObjectTraits {};
+template <>
+struct TGstRefTraits<GstPad> : TGstObjectTraits {};
+template <>
+struct TGstRefTraits<GstBus> : TGstObjectTraits {};
+template <>
+struct TGstRefTraits<GstClock> : TGstObjectTraits {};
+template <>
+struct TGstRefTraits<GstElementFactory> : TGstObjectTraits {};
+template <>
+struct TGstRefTraits<GstMessage> : TGstMiniObjectTraits {};
+template <>
+struct TGstRefTraits<GstCaps> : TGstMiniObjectTraits {};
+
+using TGstElementHandle = TGstHandle<GstElement>;
+using TGstPadHandle = TGstHandle<GstPad>;
+using TGstBusHandle = TGstHandle<GstBus>;
+using TGstClockHandle = TGstHandle<GstClock>;
+using TGstElementFactoryHandle = TGstHandle<GstElementFactory>;
+using TGstMessageHandle = TGstHandle<GstMessage>;
+using TGstCapsHandle = TGstHandle<GstCaps>;
 
 }  // namespace quadrelle

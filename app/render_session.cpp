@@ -95,12 +95,12 @@ void LinkDecodedAudio(GstElement*, GstPad* pad, gpointer next) {
 
 TRenderSession::TRenderSession(GstElement* pipeline, const char* location, const TRenderElements& elements)
     : pipeline_(pipeline, rmNeedsRef), frameTap_(elements.FrameTap, rmNeedsRef) {
-  splitter_ = TGstElementHandle(AddStandIn(elements.Splitter, "avidemux"), rmNeedsRef);
-  videoDecoder_ = TGstElementHandle(AddStandIn(elements.VideoDecoder, "decodebin"), rmNeedsRef);
-  renderer_ = TGstElementHandle(AddStandIn(elements.VideoRenderer, "fakesink"), rmNeedsRef);
+  splitter_ = TGstElementHandle(AddStandIn(elements.Splitter, kAviDemux), rmNeedsRef);
+  videoDecoder_ = TGstElementHandle(AddStandIn(elements.VideoDecoder, kDecodeBin), rmNeedsRef);
+  renderer_ = TGstElementHandle(AddStandIn(elements.VideoRenderer, kFakeSink), rmNeedsRef);
   videoHead_ = frameTap_ ? frameTap_ : renderer_;
 
-  GstElement* source = AddElement("filesrc");
+  GstElement* source = AddElement(kFileSource);
   g_object_set(source, "location", location, nullptr);
   Link(source, splitter_.Get());
   if (frameTap_) Link(frameTap_.Get(), renderer_.Get());
@@ -118,14 +118,14 @@ TRenderSession::~TRenderSession() {
   audioSink_.Reset();
 }
 
-GstElement* TRenderSession::AddElement(const char* factory) {
-  TGstElementHandle element = MakeElement(factory);
+GstElement* TRenderSession::AddElement(const TElementKind& kind) {
+  TGstElementHandle element = MakeElement(kind);
   gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
   return element.Get();
 }
 
-GstElement* TRenderSession::AddStandIn(GstElement* element, const char* factory) {
-  return element ? element : AddElement(factory);
+GstElement* TRenderSession::AddStandIn(GstElement* element, const TElementKind& kind) {
+  return element ? element : AddElement(kind);
 }
 
 void TRenderSession::SplitterPadAdded(GstElement*, GstPad* pad, gpointer self) {
@@ -181,7 +181,7 @@ TGstElementHandle TRenderSession::Read(const TGstElementHandle& member) {
 void TRenderSession::LinkVideoStream(GstPad* pad) {
   TGstElementHandle queue = Read(videoQueue_);
   if (!queue) {
-    const std::vector<TGstElementHandle> branch = AddChain({"queue"});
+    const std::vector<TGstElementHandle> branch = AddChain({kQueue});
     if (branch.empty()) return;
     if (!gst_element_link(branch.back().Get(), videoDecoder_.Get()))
       return PostError(videoDecoder_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
@@ -200,9 +200,9 @@ void TRenderSession::LinkVideoStream(GstPad* pad) {
 void TRenderSession::LinkAudioStream(GstPad* pad) {
   TGstElementHandle queue = Read(audioQueue_);
   if (!queue) {
-    const std::vector<TGstElementHandle> decoding = AddChain({"queue", "decodebin"});
+    const std::vector<TGstElementHandle> decoding = AddChain({kQueue, kDecodeBin});
     if (decoding.empty()) return;
-    const std::vector<TGstElementHandle> output = AddChain({"audioconvert", "audioresample", "autoaudiosink"});
+    const std::vector<TGstElementHandle> output = AddChain({kAudioConvert, kAudioResample, kAutoAudioSink});
     if (output.empty()) return;
     TSignalConnection decoded(decoding.back().Get(), "pad-added", G_CALLBACK(LinkDecodedAudio), output.front().Get());
     StartChain(output);
@@ -229,18 +229,18 @@ void TRenderSession::TakeOutVideoPath() {
   }
 }
 
-std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<const char*> factories) {
+std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<TElementKind> kinds) {
   std::vector<TGstElementHandle> chain;
-  for (const char* factory : factories) {
-    TGstElementHandle element = TryMakeElement(factory);
+  for (const TElementKind& kind : kinds) {
+    TGstElementHandle element = TryMakeElement(kind);
     if (!element) {
-      PostError(pipeline_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, MissingElementText(factory));
+      PostError(pipeline_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, MissingElementText(kind));
       return {};
     }
     gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
     if (!chain.empty() && !gst_element_link(chain.back().Get(), element.Get())) {
       PostError(element.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
-                "Could not connect \"" + std::string(factory) + "\".");
+                "Could not connect \"" + std::string(kind.Factory) + "\".");
       return {};
     }
     chain.push_back(std::move(element));

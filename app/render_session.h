@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gst_elements.h"
 #include "app/gst_handle.h"
 #include "app/gst_signal_connection.h"
 
@@ -60,15 +61,15 @@ class TRenderSession {
   static void SplitterPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
   static void SplitterNoMorePads(GstElement* splitter, gpointer self);
 
-  GstElement* AddElement(const char* factory);
-  GstElement* AddStandIn(GstElement* element, const char* factory);
+  GstElement* AddElement(const TElementKind& kind);
+  GstElement* AddStandIn(GstElement* element, const TElementKind& kind);
   void LinkVideoStream(GstPad* pad);
   void LinkAudioStream(GstPad* pad);
   void TakeOutVideoPath();
   void SetAside(TMediaKind kind, GstPad* pad);
   TGstElementHandle Read(const TGstElementHandle& member);
   // Makes, adds and links elements one after the other; empty (and an error posted) on failure.
-  std::vector<TGstElementHandle> AddChain(std::initializer_list<const char*> factories);
+  std::vector<TGstElementHandle> AddChain(std::initializer_list<TElementKind> kinds);
   void StartChain(const std::vector<TGstElementHandle>& chain);
 
   TGstElementHandle pipeline_;

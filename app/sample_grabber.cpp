@@ -44,12 +44,11 @@ void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
       break;
     case foRemoving:
       SetDeliveryOpen(false);
-      if (tapPad_) gst_pad_remove_probe(tapPad_.Get(), std::exchange(probeId_, 0));
+      probe_.Reset();
       break;
     case foRemoved: {
       std::lock_guard guard(deliveryLock_);
       formatKnown_ = false;
-      tapPad_.Reset();
       bin_.Reset();
       break;
     }
@@ -57,12 +56,12 @@ void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
 }
 
 void TSampleGrabber::MakeBin() {
-  TGstElementHandle tap = TryMakeElement("identity", "Tap");
+  TGstElementHandle tap = TryMakeElement(kIdentity, "Tap");
   if (!tap)
     throw Exception("The SampleGrabber Filter is not available on this system." +
                     LocationText(std::source_location::current()));
-  TGstElementHandle convert = MakeElement("videoconvert");
-  TGstElementHandle format = MakeElement("capsfilter");
+  TGstElementHandle convert = MakeElement(kVideoConvert);
+  TGstElementHandle format = MakeElement(kCapsFilter);
   TGstCapsHandle caps(gst_caps_from_string(kMediaType), rmHasRef);
   g_object_set(format.Get(), "caps", caps.Get(), nullptr);
 
@@ -72,10 +71,10 @@ void TSampleGrabber::MakeBin() {
   AddGhostPad(bin.Get(), convert.Get(), "sink");
   AddGhostPad(bin.Get(), tap.Get(), "src");
 
-  tapPad_ = TGstPadHandle(gst_element_get_static_pad(tap.Get(), "sink"), rmHasRef);
-  probeId_ = gst_pad_add_probe(tapPad_.Get(),
-                               static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                               Probe, this, nullptr);
+  const TGstPadHandle tapInput(gst_element_get_static_pad(tap.Get(), "sink"), rmHasRef);
+  probe_ = TPadProbe(tapInput.Get(),
+                     static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM), Probe,
+                     this);
   bin_ = std::move(bin);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/filter_component.h"
 #include "app/gst_handle.h"
+#include "app/pad_probe.h"
 #include "frame/frame_layout.h"
 #include "quadrelle/event.h"
 
@@ -49,8 +50,7 @@ class TSampleGrabber final : public TFilterComponent {
 
   std::string name_;
   TGstElementHandle bin_;
-  TGstPadHandle tapPad_;
-  gulong probeId_ = 0;
+  TPadProbe probe_;
 
   std::mutex deliveryLock_;
   bool deliveryOpen_ = false;

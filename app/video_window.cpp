@@ -14,7 +14,7 @@ namespace quadrelle {
 namespace {
 
 // The renderers that can draw into a foreign X11 window, best first.
-constexpr const char* kWindowSinks[] = {"glimagesink", "xvimagesink", "ximagesink"};
+constexpr const TElementKind* kWindowSinks[] = {&kGlImageSink, &kXvImageSink, &kXImageSink};
 
 bool HasProperty(GstElement* element, const char* name) {
   return g_object_class_find_property(G_OBJECT_GET_CLASS(element), name) != nullptr;
@@ -60,11 +60,11 @@ void TVideoWindow::MakeRenderer() {
   TGstElementHandle sink = MakeWindowSink();
   SetDrawsFrames(!sink);
   if (!sink) {
-    sink = MakeElement("fakesink");
+    sink = MakeElement(kFakeSink);
     g_object_set(sink.Get(), "sync", TRUE, nullptr);
   }
   // The sink's own formats differ; the converter gives each what it takes.
-  TGstElementHandle convert = MakeElement("videoconvert");
+  TGstElementHandle convert = MakeElement(kVideoConvert);
   TGstElementHandle bin(gst_bin_new(objectName().toUtf8().constData()), rmHasRef);
   gst_bin_add_many(GstSafeCast<GstBin>(bin.Get()), convert.Get(), sink.Get(), nullptr);
   gst_element_link(convert.Get(), sink.Get());
@@ -78,8 +78,8 @@ TGstElementHandle TVideoWindow::MakeWindowSink() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
   setAttribute(Qt::WA_NativeWindow);
   const auto window = static_cast<guintptr>(winId());
-  for (const char* factory : kWindowSinks) {
-    TGstElementHandle sink = TryMakeElement(factory);
+  for (const TElementKind* kind : kWindowSinks) {
+    TGstElementHandle sink = TryMakeElement(*kind);
     if (!sink) continue;
     // A sink that cannot reach the display fails here, before it is part of a graph. The
     // window comes afterwards: a sink takes it over when it next starts.

@@ -35,15 +35,11 @@ class DSTrackBarTest : public ::testing::Test {
     playback_.FilterGraph.RenderFile(QString::fromStdString(testing::TestMovie(movie).string()));
   }
 
-  std::int64_t Position() {
-    std::int64_t position = -1;
-    playback_.FilterGraph.MediaSeeking()->GetCurrentPosition(position);
-    return position;
-  }
+  std::int64_t Position() { return playback_.FilterGraph.PlayingPosition()->Current().value_or(-1); }
 
   // Moves the paused graph and waits until it stands there.
   void SeekTo(std::int64_t position) {
-    ASSERT_TRUE(playback_.FilterGraph.MediaSeeking()->SetCurrentPosition(position));
+    ASSERT_TRUE(playback_.FilterGraph.PlayingPosition()->SeekTo(position));
     ASSERT_EQ(gst_element_get_state(playback_.FilterGraph.Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
               GST_STATE_CHANGE_SUCCESS);
   }

@@ -143,7 +143,7 @@ TEST_F(FilterGraphTest, AnInactiveGraphDoesNothingAndSaysSo) {
   int height = -1;
   EXPECT_FALSE(graph.GetVideoSize(width, height));
   EXPECT_EQ(width, -1);
-  EXPECT_FALSE(graph.MediaSeeking().has_value());
+  EXPECT_FALSE(graph.PlayingPosition().has_value());
   EXPECT_EQ(graph.Pipeline(), nullptr);
   EXPECT_TRUE(log.empty());
 }
@@ -178,9 +178,7 @@ TEST_P(RenderedMovieTest, IsPrerolledAndReportsItsVideoSize) {
   EXPECT_EQ(playback.FilterGraph.GetVideoSize(width, height), expected.Width > 0);
   EXPECT_EQ(width, expected.Width);
   EXPECT_EQ(height, expected.Height);
-  std::int64_t duration = 0;
-  ASSERT_TRUE(playback.FilterGraph.MediaSeeking()->GetDuration(duration));
-  EXPECT_GT(duration, 0);
+  EXPECT_GT(playback.FilterGraph.PlayingPosition()->Duration().value_or(0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, RenderedMovieTest,
@@ -192,10 +190,8 @@ TEST_F(FilterGraphTest, AMovieWithoutVideoPlaysItsSound) {
   playback.FilterGraph.SetActive(true);
   playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmSoundOnly)));
   ASSERT_TRUE(playback.FilterGraph.Play());
-  std::int64_t position = 0;
-  EXPECT_TRUE(ProcessEventsUntil([&] {
-    return playback.FilterGraph.MediaSeeking()->GetCurrentPosition(position) && position > 200'000'000;
-  }));
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return playback.FilterGraph.PlayingPosition()->Current().value_or(0) > 200'000'000; }));
 }
 
 TEST_F(FilterGraphTest, TheGraphWorksWithoutPreloadedComponents) {

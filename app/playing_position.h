@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "app/gst_handle.h"
 
@@ -11,16 +12,16 @@ namespace quadrelle {
 // Reading and moving the playing position of an active graph. Times are in nanoseconds.
 // Every read can fail (nothing rendered yet, a stream without a known length); the caller
 // decides what a failure means.
-class TMediaSeeking {
+class TPlayingPosition {
  public:
-  explicit TMediaSeeking(GstElement* pipeline) : pipeline_(pipeline, rmNeedsRef) {}
+  explicit TPlayingPosition(GstElement* pipeline) : pipeline_(pipeline, rmNeedsRef) {}
 
-  bool GetDuration(std::int64_t& duration) const;
-  bool GetCurrentPosition(std::int64_t& position) const;
+  std::optional<std::int64_t> Duration() const;
+  std::optional<std::int64_t> Current() const;
   // The graph never sets a stop position, so playback stops at the end of the movie.
-  bool GetStopPosition(std::int64_t& stop) const { return GetDuration(stop); }
+  std::optional<std::int64_t> Stop() const { return Duration(); }
   // A flushing seek to an absolute position; the stop position is left as it is.
-  bool SetCurrentPosition(std::int64_t position) const;
+  bool SeekTo(std::int64_t position) const;
 
  private:
   TGstElementHandle pipeline_;
