@@ -23,6 +23,7 @@
 #include "app/ds_track_bar.h"
 #include "app/main_form.h"
 #include "app/video_window.h"
+#include "support/delivered_times.h"
 #include "support/scratch_directory.h"
 #include "support/shown_main_form.h"
 #include "support/test_application.h"
@@ -44,33 +45,6 @@ GstState StateOf(GstElement* pipeline) {
   gst_element_get_state(pipeline, &state, nullptr, 5 * GST_SECOND);
   return state;
 }
-
-// Writes down the start time of every frame that reaches the frame tap, and hands the frame on
-// to the window as the tap would.
-class TDeliveredTimes {
- public:
-  explicit TDeliveredTimes(TMainForm& form) : form_(form) {
-    form.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TDeliveredTimes::Receive>(this));
-  }
-  std::vector<double> Times() const {
-    std::lock_guard guard(lock_);
-    return times_;
-  }
-
- private:
-  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
-               const TFrameLayout& layout) {
-    {
-      std::lock_guard guard(lock_);
-      times_.push_back(sampleTime);
-    }
-    form_.SampleGrabberBuffer(sender, sampleTime, buffer, bufferLength, layout);
-  }
-
-  TMainForm& form_;
-  mutable std::mutex lock_;
-  std::vector<double> times_;
-};
 
 class DesktopConventionsTest : public ::testing::Test {
  protected:
@@ -130,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TRefusedDrop>& param) { return std::string(param.param.Name); });
 
 TEST_F(DesktopConventionsTest, AClickOnTheVideoAndThePlayPauseKeyPauseAndResumeAndSeekingShowsThePausedFrame) {
-  TDeliveredTimes delivered(window_.Form());
+  testing::TDeliveredTimes delivered(window_.Form());
   window_.Open(TestMovie(testing::tmLongSilent));
   // Until the bar knows the movie's length (150 s), it cannot seek.
   ASSERT_TRUE(ProcessEventsUntil([&] { return window_->TrackBar->maximum() == 150; }));

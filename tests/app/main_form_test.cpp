@@ -22,6 +22,7 @@
 #include "app/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
+#include "support/delivered_times.h"
 #include "support/scratch_directory.h"
 #include "support/switched_off_decoders.h"
 #include "support/test_application.h"
@@ -241,35 +242,8 @@ TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 24); }));
 }
 
-// Writes down the start time of every frame that reaches the frame tap, and hands the frame on
-// to the window as the tap would.
-class TSampleTimes {
- public:
-  explicit TSampleTimes(TMainForm& form) : form_(form) {
-    form.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TSampleTimes::Receive>(this));
-  }
-  std::vector<double> Times() const {
-    std::lock_guard guard(lock_);
-    return times_;
-  }
-
- private:
-  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
-               const TFrameLayout& layout) {
-    {
-      std::lock_guard guard(lock_);
-      times_.push_back(sampleTime);
-    }
-    form_.SampleGrabberBuffer(sender, sampleTime, buffer, bufferLength, layout);
-  }
-
-  TMainForm& form_;
-  mutable std::mutex lock_;
-  std::vector<double> times_;
-};
-
 TEST_F(MainFormTest, AnOpenedMoviePlaysFromItsFirstFrameOnce) {
-  TSampleTimes samples(*form_);
+  testing::TDeliveredTimes samples(*form_);
   Open(PathText(TestMovie(testing::tmMjpegWithSound)));
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   // A second and a half of the two-second movie, clock messages and all, with the position bar

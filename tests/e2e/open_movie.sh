@@ -6,6 +6,7 @@
 # exit.
 #   open_movie.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
+source "$(dirname "$0")/screen_checks.sh"
 
 program=$1
 request_close=$2
@@ -85,55 +86,37 @@ origin_y=$Y
 [ "$WIDTH" = 757 ] && [ "$HEIGHT" = 624 ] || fail "the window's client area is ${WIDTH}x$HEIGHT, not 757x624"
 import -window root "$work/screen.png"
 
-failures=0
-# expect NAME X Y R G B: the screen pixel at client position (X, Y) is within 48 of R G B.
-expect() {
-  local name=$1 x=$(($2 + origin_x)) y=$(($3 + origin_y)) r=$4 g=$5 b=$6 actual
-  actual=$(convert "$work/screen.png" -format \
-    "%[fx:int(255*p{$x,$y}.r+0.5)] %[fx:int(255*p{$x,$y}.g+0.5)] %[fx:int(255*p{$x,$y}.b+0.5)]" info:)
-  read -r ar ag ab <<<"$actual"
-  for pair in "$ar:$r" "$ag:$g" "$ab:$b"; do
-    local difference=$((${pair%%:*} - ${pair##*:}))
-    if ((difference > 48 || difference < -48)); then
-      echo "FAIL: $name at ($2, $3): $actual, expected $r $g $b" >&2
-      failures=$((failures + 1))
-      return
-    fi
-  done
-}
-orange="224 128 32"
-blue="0 0 255"
-black="0 0 0"
-
 # In the 757 x 624 window: Stage3 at (0, 190), 378 x 156, picture (85, 0)-(293, 156);
 # Stage2 at (378, 34), 379 x 312, picture (0, 14)-(379, 298);
 # Stage1 at (0, 346), 757 x 278, picture (193, 0)-(563, 278).
-expect "Stage3 upper half" 189 229 $orange
-expect "Stage3 lower half" 189 307 $blue
-expect "Stage3 picture's left edge" 87 229 $orange
-expect "Stage3 left bar" 82 229 $black
-expect "Stage3 picture's right edge" 290 307 $blue
-expect "Stage3 right bar" 295 307 $black
-
-expect "Stage2 upper half" 567 119 $orange
-expect "Stage2 lower half" 567 261 $blue
-expect "Stage2 picture's top edge" 567 50 $orange
-expect "Stage2 top bar" 567 45 $black
-expect "Stage2 picture's bottom edge" 567 329 $blue
-expect "Stage2 bottom bar" 567 334 $black
-
-expect "Stage1 upper half" 378 415 $orange
-expect "Stage1 lower half" 378 554 $blue
-expect "Stage1 picture's left edge" 195 415 $orange
-expect "Stage1 left bar" 190 415 $black
-expect "Stage1 picture's right edge" 560 554 $blue
-expect "Stage1 right bar" 566 554 $black
-
 # The video window (0, 34), 378 x 156, shows the movie letterboxed: 208 x 156 in the middle.
-expect "video window upper half" 189 73 $orange
-expect "video window lower half" 189 151 $blue
-expect "video window left bar" 40 100 $black
-
+orange="224 128 32"
+blue="0 0 255"
+black="0 0 0"
+failures=0
+expect_pixels "$work/screen.png" "$origin_x" "$origin_y" 48 <<CHECKS || failures=$?
+Stage3_upper_half 189 229 $orange
+Stage3_lower_half 189 307 $blue
+Stage3_picture's_left_edge 87 229 $orange
+Stage3_left_bar 82 229 $black
+Stage3_picture's_right_edge 290 307 $blue
+Stage3_right_bar 295 307 $black
+Stage2_upper_half 567 119 $orange
+Stage2_lower_half 567 261 $blue
+Stage2_picture's_top_edge 567 50 $orange
+Stage2_top_bar 567 45 $black
+Stage2_picture's_bottom_edge 567 329 $blue
+Stage2_bottom_bar 567 334 $black
+Stage1_upper_half 378 415 $orange
+Stage1_lower_half 378 554 $blue
+Stage1_picture's_left_edge 195 415 $orange
+Stage1_left_bar 190 415 $black
+Stage1_picture's_right_edge 560 554 $blue
+Stage1_right_bar 566 554 $black
+video_window_upper_half 189 73 $orange
+video_window_lower_half 189 151 $blue
+video_window_left_bar 40 100 $black
+CHECKS
 ((failures == 0)) || fail "$failures screen checks failed (screenshot: $work/screen.png)"
 
 # The window carries the program's icon for the task bar.

@@ -6,6 +6,7 @@
 # top-left magenta area is the video window's picture.
 #   wayland_video.sh PROGRAM WORK-DIRECTORY
 set -euo pipefail
+source "$(dirname "$0")/screen_checks.sh"
 
 program=$1
 work=$2
@@ -80,29 +81,17 @@ done
 [ -n "$corner" ] || fail "no frame of the movie settled on the screen"
 read -r x y <<<"$corner"
 
-failures=0
-# expect NAME DX DY R G B: the pixel DX, DY from the corner is within 40 of R G B.
-expect() {
-  local name=$1 px=$((x + $2)) py=$((y + $3)) actual
-  actual=$(convert "$shot" -format \
-    "%[fx:int(255*p{$px,$py}.r+0.5)] %[fx:int(255*p{$px,$py}.g+0.5)] %[fx:int(255*p{$px,$py}.b+0.5)]" info:)
-  read -r ar ag ab <<<"$actual"
-  for pair in "$ar:$4" "$ag:$5" "$ab:$6"; do
-    local difference=$((${pair%%:*} - ${pair##*:}))
-    if ((difference > 40 || difference < -40)); then
-      echo "FAIL: $name at corner + ($2, $3): $actual, expected $4 $5 $6" >&2
-      failures=$((failures + 1))
-      return
-    fi
-  done
-}
 # The 757 x 624 window's video window is 378 x 156; a 4:3 picture fills 208 x 156 of it from
-# x = 85, with black bars on both sides. Stage3 below it is painted the same way.
-expect "video window picture" 100 75 255 0 255
-expect "video window picture's bottom right" 205 153 255 0 255
-expect "video window left bar" -40 75 0 0 0
-expect "video window right bar" 250 75 0 0 0
-expect "Stage3 picture" 100 230 255 0 255
-expect "Stage3 left bar" -40 230 0 0 0
+# x = 85, with black bars on both sides. Stage3 below it is painted the same way. Positions
+# are counted from the picture's top-left corner.
+failures=0
+expect_pixels "$shot" "$x" "$y" 40 <<CHECKS || failures=$?
+video_window_picture 100 75 255 0 255
+video_window_picture's_bottom_right 205 153 255 0 255
+video_window_left_bar -40 75 0 0 0
+video_window_right_bar 250 75 0 0 0
+Stage3_picture 100 230 255 0 255
+Stage3_left_bar -40 230 0 0 0
+CHECKS
 ((failures == 0)) || fail "$failures screen checks failed (screenshot: $shot)"
 echo "PASS: the video window shows the movie letterboxed on a Wayland desktop"
