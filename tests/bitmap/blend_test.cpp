@@ -575,9 +575,9 @@ TEST_F(BlendEngineTest, MergeTablesRoundToNearestWithTiesToEven) {
 // ---------------------------------------------------------------------------------------------
 // Merge, under each blend binding because an opaque background goes through the BlendReg slot.
 
-class MergeTest : public testing::BindingTest {
+class MergeTest : public testing::KernelBindingTest {
  protected:
-  TBlendReg BoundBlend() const { return GetParam() == testing::TBindingKind::Vector ? BlendReg_MMX : BlendReg_Plain; }
+  TBlendReg BoundBlend() const { return GetParam().Kernels == testing::TKernelGroup::Vector ? BlendReg_MMX : BlendReg_Plain; }
 };
 
 TEST_P(MergeTest, HandComputedCases) {
@@ -597,7 +597,7 @@ TEST_P(MergeTest, HandComputedCases) {
 
 TEST_P(MergeTest, OpaqueBackgroundUsesTheBoundBlendWithOpaqueAlpha) {
   // Plain: red 128 + 0, blue 0 + 127; MMX: one rounding gives 128 for both.
-  const TColor32 expected = GetParam() == testing::TBindingKind::Vector ? 0xFF800080 : 0xFF80007F;
+  const TColor32 expected = GetParam().Kernels == testing::TKernelGroup::Vector ? 0xFF800080 : 0xFF80007F;
   EXPECT_EQ(Hex(MergeReg_Plain(0x80FF0000, 0xFF0000FF)), Hex(expected));
   PixelSource source(3);
   for (int i = 0; i < 1'000; ++i) {

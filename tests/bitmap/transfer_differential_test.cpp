@@ -67,7 +67,7 @@ struct TDrawCase {
 
 constexpr std::uint32_t CaseCount = 600;
 
-class TransferDifferentialTest : public testing::BindingTest {};
+class TransferDifferentialTest : public testing::KernelBindingTest {};
 
 TEST_P(TransferDifferentialTest, StretchTransferMatchesTheReferenceForEveryResampler) {
   const TKernelClass* kernelClasses[] = {&TBoxKernel::Class,     &TLinearKernel::Class,  &TCosineKernel::Class,
