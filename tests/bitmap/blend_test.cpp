@@ -9,13 +9,17 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quadrelle/blend_tables.h"
 #include "quadrelle/engine.h"
 #include "quadrelle/kernel_slots.h"
+#include "quadrelle/kernel_variants.h"
 #include "support/blend_models.h"
 #include "support/kernel_binding.h"
+#include "support/kernel_variant_test.h"
+#include "support/random_cases.h"
 
 namespace quadrelle {
 namespace {
@@ -185,7 +189,7 @@ TEST_F(BlendEngineTest, PlainMasterBlendOfOpaqueWhiteHasNoOpaqueShortcut) {
 // Each variant against the model of its own definition.
 
 struct BlendVariant {
-  const char* name;
+  std::string name;
   TCombineReg combineReg;
   TCombineMem combineMem;
   TCombineLine combineLine;
@@ -205,52 +209,76 @@ struct BlendVariant {
   TBlendMemEx blendLineExPixelModel;
 };
 
-const BlendVariant PlainBlend{
-    "Plain",
-    CombineReg_Plain,
-    CombineMem_Plain,
-    CombineLine_Plain,
-    BlendReg_Plain,
-    BlendMem_Plain,
-    BlendRegEx_Plain,
-    BlendMemEx_Plain,
-    BlendLine_Plain,
-    BlendLineEx_Plain,
-    models::CombineRegPlain,
-    models::CombineMemPlain,
-    models::BlendRegPlain,
-    models::BlendMemPlain,
-    models::BlendRegExPlain,
-    models::BlendMemExPlain,
-    models::BlendMemExPlain,
+// The models of each blend definition, in the order of the published variant tables.
+struct BlendModels {
+  const char* suffix;
+  TCombineReg combineReg;
+  TCombineMem combineMem;
+  TBlendReg blendReg;
+  TBlendMem blendMem;
+  TBlendRegEx blendRegEx;
+  TBlendMemEx blendMemEx;
+  TBlendMemEx blendLineExPixel;
 };
 
-const BlendVariant MmxBlend{
-    "MMX",
-    CombineReg_MMX,
-    CombineMem_MMX,
-    CombineLine_MMX,
-    BlendReg_MMX,
-    BlendMem_MMX,
-    BlendRegEx_MMX,
-    BlendMemEx_MMX,
-    BlendLine_MMX,
-    BlendLineEx_MMX,
-    models::CombineRegMMX,
-    models::CombineMemMMX,
-    models::BlendRegMMX,
-    models::BlendMemMMX,
-    models::BlendRegExMMX,
-    models::BlendMemExMMX,
-    models::BlendLineExPixelMMX,
+const BlendModels ModelsByDefinition[] = {
+    {"Plain", models::CombineRegPlain, models::CombineMemPlain, models::BlendRegPlain, models::BlendMemPlain,
+     models::BlendRegExPlain, models::BlendMemExPlain, models::BlendMemExPlain},
+    {"MMX", models::CombineRegMMX, models::CombineMemMMX, models::BlendRegMMX, models::BlendMemMMX,
+     models::BlendRegExMMX, models::BlendMemExMMX, models::BlendLineExPixelMMX},
 };
+
+// The name's part after the kernel's stem: "MMX" for "BlendReg_MMX".
+std::string Suffix(const char* variantName) {
+  const std::string name = variantName;
+  return name.substr(name.find('_') + 1);
+}
+
+// Definition k of every blend slot, with its models: a variant added to the tables is tested
+// here once its models are listed.
+std::vector<BlendVariant> BlendVariantsFromTables() {
+  std::vector<BlendVariant> variants;
+  for (std::size_t k = 0; k < CombineRegVariants.size() && k < std::size(ModelsByDefinition); ++k) {
+    const BlendModels& models = ModelsByDefinition[k];
+    variants.push_back({Suffix(CombineRegVariants[k].Name), CombineRegVariants[k].Kernel,
+                        CombineMemVariants[k].Kernel, CombineLineVariants[k].Kernel, BlendRegVariants[k].Kernel,
+                        BlendMemVariants[k].Kernel, BlendRegExVariants[k].Kernel, BlendMemExVariants[k].Kernel,
+                        BlendLineVariants[k].Kernel, BlendLineExVariants[k].Kernel, models.combineReg,
+                        models.combineMem, models.blendReg, models.blendMem, models.blendRegEx, models.blendMemEx,
+                        models.blendLineExPixel});
+  }
+  return variants;
+}
+
+template <class TKernel>
+std::vector<std::string> NamesOf(TKernelVariants<TKernel> variants) {
+  std::vector<std::string> names;
+  for (const TKernelVariant<TKernel>& variant : variants) names.emplace_back(variant.Name);
+  return names;
+}
+
+// Every blend slot lists its definitions in the same order, and each definition has its models.
+TEST(BlendVariantTableTest, EveryDefinitionOfEveryBlendSlotHasItsModels) {
+  const std::pair<std::string, std::vector<std::string>> slots[] = {
+      {"CombineReg", NamesOf(CombineRegVariants)}, {"CombineMem", NamesOf(CombineMemVariants)},
+      {"CombineLine", NamesOf(CombineLineVariants)}, {"BlendReg", NamesOf(BlendRegVariants)},
+      {"BlendMem", NamesOf(BlendMemVariants)}, {"BlendRegEx", NamesOf(BlendRegExVariants)},
+      {"BlendMemEx", NamesOf(BlendMemExVariants)}, {"BlendLine", NamesOf(BlendLineVariants)},
+      {"BlendLineEx", NamesOf(BlendLineExVariants)},
+  };
+  for (const auto& [stem, names] : slots) {
+    ASSERT_EQ(names.size(), std::size(ModelsByDefinition)) << stem;
+    for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(names[k], stem + "_" + ModelsByDefinition[k].suffix);
+  }
+}
 
 class BlendVariantTest : public BlendEngineTest, public ::testing::WithParamInterface<BlendVariant> {};
 
 
 TEST_P(BlendVariantTest, PixelKernelsMatchTheirModel) {
   const BlendVariant& variant = GetParam();
-  for (std::uint32_t seed = 0; seed < 20'000; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(20'000)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     PixelSource source(seed);
     const TColor32 F = source.Pixel();
     const TColor32 B = source.Pixel();
@@ -388,7 +416,8 @@ TEST_P(BlendVariantTest, LineKernelsMatchPerPixelDefinitionAtEveryCountAndOffset
 }
 
 TEST_P(BlendVariantTest, LineKernelsMatchPerPixelDefinitionForRandomRuns) {
-  for (std::uint32_t seed = 1; seed <= 3'000; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(3'000, 1)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     PixelSource choices(seed ^ 0x9E3779B9u);
     const LineKernel kernel = AllLineKernels[choices.Below(3)];
     const int count = static_cast<int>(choices.Below(200)) - 4;
@@ -411,15 +440,17 @@ TEST_P(BlendVariantTest, CombineLineAtFullWeightCopiesAndAtZeroLeavesDestination
   EXPECT_EQ(std::vector<TColor32>(run.Target(), run.Target() + 13), run.src);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, BlendVariantTest, ::testing::Values(PlainBlend, MmxBlend), NameOfVariant());
+INSTANTIATE_TEST_SUITE_P(Variants, BlendVariantTest, ::testing::ValuesIn(BlendVariantsFromTables()), NameOfVariant());
 
 // ---------------------------------------------------------------------------------------------
 // Colour arithmetic, every lane pair against the table of results.
 
+using TLaneOperation = std::uint32_t (*)(std::uint32_t c1, std::uint32_t c2);
+
 struct ColorOperationVariant {
-  const char* name;
+  std::string name;
   TColorOp operation;
-  std::uint32_t (*lane)(std::uint32_t c1, std::uint32_t c2);
+  TLaneOperation lane;
 };
 
 std::uint32_t AddLane(std::uint32_t c1, std::uint32_t c2) { return c1 + c2 > 255 ? 255 : c1 + c2; }
@@ -451,29 +482,34 @@ TEST_P(ColorOperationTest, EveryLanePairMatchesTheTable) {
   EXPECT_TRUE(firstFault.empty()) << firstFault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, ColorOperationTest,
-                         ::testing::Values(ColorOperationVariant{"ColorAdd_Plain", ColorAdd_Plain, AddLane},
-                                           ColorOperationVariant{"ColorAdd_MMX", ColorAdd_MMX, AddLane},
-                                           ColorOperationVariant{"ColorSub_Plain", ColorSub_Plain, SubLane},
-                                           ColorOperationVariant{"ColorSub_MMX", ColorSub_MMX, SubLane},
-                                           ColorOperationVariant{"ColorDiv_Plain", ColorDiv_Plain, DivLane},
-                                           ColorOperationVariant{"ColorModulate_Plain", ColorModulate_Plain, ModulateLane},
-                                           ColorOperationVariant{"ColorModulate_MMX", ColorModulate_MMX, ModulateLane},
-                                           ColorOperationVariant{"ColorMax_Plain", ColorMax_Plain, MaxLane},
-                                           ColorOperationVariant{"ColorMax_EMMX", ColorMax_EMMX, MaxLane},
-                                           ColorOperationVariant{"ColorMin_Plain", ColorMin_Plain, MinLane},
-                                           ColorOperationVariant{"ColorMin_EMMX", ColorMin_EMMX, MinLane},
-                                           ColorOperationVariant{"ColorDifference_Plain", ColorDifference_Plain,
-                                                                 DifferenceLane},
-                                           ColorOperationVariant{"ColorDifference_MMX", ColorDifference_MMX,
-                                                                 DifferenceLane},
-                                           ColorOperationVariant{"ColorAverage_Plain", ColorAverage_Plain,
-                                                                 AverageDownLane},
-                                           ColorOperationVariant{"ColorAverage_EMMX", ColorAverage_EMMX, AverageUpLane},
-                                           ColorOperationVariant{"ColorExclusion_Plain", ColorExclusion_Plain,
-                                                                 ExclusionLane},
-                                           ColorOperationVariant{"ColorExclusion_MMX", ColorExclusion_MMX,
-                                                                 ExclusionLane}),
+// Every variant of every colour operation, each with the lane table of its definition: the
+// plain one, and the vector ones, which differ only where averaging rounds up.
+std::vector<ColorOperationVariant> ColorOperationVariantsFromTables() {
+  const struct {
+    TKernelVariants<TColorOp> variants;
+    TLaneOperation plainLane;
+    TLaneOperation vectorLane;
+  } operations[] = {
+      {ColorAddVariants, AddLane, AddLane},
+      {ColorSubVariants, SubLane, SubLane},
+      {ColorDivVariants, DivLane, DivLane},
+      {ColorModulateVariants, ModulateLane, ModulateLane},
+      {ColorMaxVariants, MaxLane, MaxLane},
+      {ColorMinVariants, MinLane, MinLane},
+      {ColorDifferenceVariants, DifferenceLane, DifferenceLane},
+      {ColorAverageVariants, AverageDownLane, AverageUpLane},
+      {ColorExclusionVariants, ExclusionLane, ExclusionLane},
+  };
+  std::vector<ColorOperationVariant> variants;
+  for (const auto& operation : operations)
+    for (const TKernelVariant<TColorOp>& variant : operation.variants)
+      variants.push_back({variant.Name, variant.Kernel,
+                          variant.Kernel == operation.variants.front().Kernel ? operation.plainLane
+                                                                              : operation.vectorLane});
+  return variants;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ColorOperationTest, ::testing::ValuesIn(ColorOperationVariantsFromTables()),
                          NameOfVariant());
 
 TEST(ColorArithmeticTest, HandComputedLanes) {
@@ -493,12 +529,7 @@ TEST(ColorArithmeticTest, HandComputedLanes) {
     EXPECT_EQ(Hex(example.actual), Hex(example.expected)) << example.what;
 }
 
-struct ColorScaleVariant {
-  const char* name;
-  TColorScale scale;
-};
-
-class ColorScaleTest : public ::testing::TestWithParam<ColorScaleVariant> {};
+using ColorScaleTest = VariantTest<TColorScale>;
 
 TEST_P(ColorScaleTest, EveryLaneSaturatesAtAnyWeight) {
   const std::uint32_t weights[] = {0,      1,      2,      127,     128,        255,        256,       257,
@@ -511,15 +542,13 @@ TEST_P(ColorScaleTest, EveryLaneSaturatesAtAnyWeight) {
         const std::uint64_t scaled = std::uint64_t{lane} * W >> 8;
         return static_cast<std::uint32_t>(scaled > 255 ? 255 : scaled);
       });
-      ASSERT_EQ(Hex(GetParam().scale(C, W)), Hex(expected)) << "C=" << Hex(C) << " W=" << W;
+      ASSERT_EQ(Hex(GetParam().Kernel(C, W)), Hex(expected)) << "C=" << Hex(C) << " W=" << W;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, ColorScaleTest,
-                         ::testing::Values(ColorScaleVariant{"Plain", ColorScale_Plain},
-                                           ColorScaleVariant{"MMX", ColorScale_MMX}),
-                         NameOfVariant());
+INSTANTIATE_TEST_SUITE_P(Variants, ColorScaleTest, ::testing::ValuesIn(ColorScaleVariants),
+                         VariantName<TColorScale>);
 
 // ---------------------------------------------------------------------------------------------
 // Tables.
@@ -609,7 +638,8 @@ TEST_P(MergeTest, OpaqueBackgroundUsesTheBoundBlendWithOpaqueAlpha) {
 }
 
 TEST_P(MergeTest, MemAndLineFormsApplyMergeRegInOrder) {
-  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(300, 1)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     PixelSource source(seed);
     const int count = static_cast<int>(source.Below(40)) - 3;
     const std::uint32_t M = source.Weight();

@@ -17,12 +17,12 @@ inline std::int32_t Between(std::mt19937& random, std::int32_t low, std::int32_t
   return std::uniform_int_distribution<std::int32_t>(low, high)(random);
 }
 
-// The seeds 0 to count - 1, or only the one QUADRELLE_SEED names.
-inline std::vector<std::uint32_t> Seeds(std::uint32_t count) {
+// The count seeds from first on, or only the one QUADRELLE_SEED names.
+inline std::vector<std::uint32_t> Seeds(std::uint32_t count, std::uint32_t first = 0) {
   if (const char* only = std::getenv("QUADRELLE_SEED"))
     return {static_cast<std::uint32_t>(std::strtoul(only, nullptr, 10))};
   std::vector<std::uint32_t> seeds(count);
-  for (std::uint32_t seed = 0; seed < count; ++seed) seeds[seed] = seed;
+  for (std::uint32_t k = 0; k < count; ++k) seeds[k] = first + k;
   return seeds;
 }
 
