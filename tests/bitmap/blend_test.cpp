@@ -17,6 +17,7 @@
 #include "quadrelle/kernel_slots.h"
 #include "quadrelle/kernel_variants.h"
 #include "support/blend_models.h"
+#include "support/guarded_area.h"
 #include "support/kernel_binding.h"
 #include "support/kernel_variant_test.h"
 #include "support/random_cases.h"
@@ -323,50 +324,36 @@ TEST_P(BlendVariantTest, MasterBlendMatchesItsModelForEveryAlphaAndMaster) {
   }
 }
 
-// A destination run with canary pixels on both sides; the source run is allocated to its exact
-// length so that a sanitizer sees any read past its end.
+// A destination run between guard pixels; the source run is allocated to its exact length so
+// that a sanitizer sees any read past its end.
 class GuardedRun {
  public:
-  static constexpr int Guard = 8;
   static constexpr TColor32 Canary = 0xA5C3E1F0u;
 
-  GuardedRun(PixelSource& source, int count, int offset) : count_(count), offset_(offset) {
-    const int length = count > 0 ? count : 0;
-    src.resize(static_cast<std::size_t>(length));
+  GuardedRun(PixelSource& source, int count, int offset) : dst(count > 0 ? count : 0, 1, Canary, offset) {
+    src.resize(static_cast<std::size_t>(count > 0 ? count : 0));
     for (TColor32& pixel : src) pixel = source.Pixel();
-    dst.assign(static_cast<std::size_t>(2 * Guard + offset + length), Canary);
-    for (int i = 0; i < length; ++i) dst[static_cast<std::size_t>(Guard + offset + i)] = source.Pixel();
+    for (std::size_t i = 0; i < src.size(); ++i) dst.Area()[i] = source.Pixel();
   }
 
-  TColor32* Target() { return dst.data() + Guard + offset_; }
+  TColor32* Target() { return dst.Area(); }
 
   // The destination as the per-pixel definition leaves it.
   template <class PixelKernel>
-  std::vector<TColor32> Expected(PixelKernel pixelKernel) const {
-    std::vector<TColor32> expected = dst;
-    for (int i = 0; i < count_; ++i)
-      pixelKernel(src[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(Guard + offset_ + i)]);
+  testing::TGuardedArea Expected(PixelKernel pixelKernel) const {
+    testing::TGuardedArea expected = dst;
+    for (std::size_t i = 0; i < src.size(); ++i) pixelKernel(src[i], expected.Area()[i]);
     return expected;
   }
 
-  // Empty when equal, else the first differing pixel, guards included.
-  std::string FirstDifference(const std::vector<TColor32>& expected) const {
-    for (std::size_t i = 0; i < dst.size(); ++i) {
-      if (dst[i] == expected[i]) continue;
-      const int index = static_cast<int>(i) - Guard - offset_;
-      const bool inRun = index >= 0 && index < count_;
-      return std::string(inRun ? "pixel " : "guard at run index ") + std::to_string(index) + ": expected " +
-             Hex(expected[i]) + ", actual " + Hex(dst[i]);
-    }
-    return {};
+  // Empty when equal, else the first differing pixel or the first guard written.
+  std::string FirstDifference(const testing::TGuardedArea& expected) const {
+    const ::testing::AssertionResult same = SameArea(expected, dst);
+    return same ? std::string() : same.message();
   }
 
   std::vector<TColor32> src;
-  std::vector<TColor32> dst;
-
- private:
-  int count_;
-  int offset_;
+  testing::TGuardedArea dst;
 };
 
 enum class LineKernel { Combine, Blend, BlendEx };
@@ -376,7 +363,7 @@ std::string CheckLine(const BlendVariant& variant, LineKernel kernel, std::uint3
                       std::uint32_t weight) {
   PixelSource source(seed);
   GuardedRun run(source, count, offset);
-  std::vector<TColor32> expected;
+  testing::TGuardedArea expected = run.dst;
   switch (kernel) {
     case LineKernel::Combine:
       expected = run.Expected([&](TColor32 s, TColor32& d) { variant.combineMemModel(s, d, weight); });
@@ -433,9 +420,9 @@ TEST_P(BlendVariantTest, CombineLineAtFullWeightCopiesAndAtZeroLeavesDestination
   const BlendVariant& variant = GetParam();
   PixelSource source(11);
   GuardedRun run(source, 13, 1);
-  const std::vector<TColor32> before = run.dst;
+  const testing::TGuardedArea before = run.dst;
   variant.combineLine(run.src.data(), run.Target(), 13, 0);
-  EXPECT_EQ(run.dst, before);
+  EXPECT_TRUE(SameArea(before, run.dst));
   variant.combineLine(run.src.data(), run.Target(), 13, 255);
   EXPECT_EQ(std::vector<TColor32>(run.Target(), run.Target() + 13), run.src);
 }
@@ -645,8 +632,8 @@ TEST_P(MergeTest, MemAndLineFormsApplyMergeRegInOrder) {
     const std::uint32_t M = source.Weight();
     GuardedRun plainRun(source, count, static_cast<int>(source.Below(4)));
     GuardedRun masterRun = plainRun;
-    const std::vector<TColor32> expectedPlain = plainRun.Expected([](TColor32 F, TColor32& B) { B = MergeReg_Plain(F, B); });
-    const std::vector<TColor32> expectedMaster = masterRun.Expected([M](TColor32 F, TColor32& B) {
+    const testing::TGuardedArea expectedPlain = plainRun.Expected([](TColor32 F, TColor32& B) { B = MergeReg_Plain(F, B); });
+    const testing::TGuardedArea expectedMaster = masterRun.Expected([M](TColor32 F, TColor32& B) {
       B = MergeReg_Plain((F & 0x00FFFFFFu) | std::uint32_t{ProductTable[M][AlphaComponent(F)]} << 24, B);
     });
     MergeLine_Plain(plainRun.src.data(), plainRun.Target(), count);
