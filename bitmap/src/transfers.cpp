@@ -44,6 +44,7 @@ TRect StretchClip(const TBitmap32& dst, const TRect& dstRect, const TRect& dstCl
 
 // The block averaging that src.DrawTo(target.Bitmap, target.Rect) consists of, if it does.
 std::optional<TBlockAverageDraw> WholeRowBlockAverage(const TBitmap32& src, const TDrawTarget& target) {
+  if (target.Bitmap == nullptr) return std::nullopt;
   TBitmap32& dst = *target.Bitmap;
   const TRect clip = StretchClip(dst, target.Rect, dst.ClipRect());
   const bool sameSize = src.Width() == target.Rect.Width() && src.Height() == target.Rect.Height();
@@ -99,17 +100,15 @@ void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const 
 }
 
 void DrawToEach(const TBitmap32& src, std::span<const TDrawTarget> targets, std::size_t& drawn) {
+  const TEmmsOnExit emmsOnExit;
   drawn = 0;
   const std::vector<TBlockAverageDraw> shared = SharedWalkDraws(src, targets);
-  if (!shared.empty()) {
-    const TEmmsOnExit emmsOnExit;
-    if (FastBlockAveragesTogether(shared)) {
-      for (const TDrawTarget& target : targets) {
-        target.Bitmap->Changed(target.Rect, AREAINFO_RECT);
-        ++drawn;
-      }
-      return;
+  if (!shared.empty() && FastBlockAveragesTogether(shared)) {
+    for (const TDrawTarget& target : targets) {
+      target.Bitmap->Changed(target.Rect, AREAINFO_RECT);
+      ++drawn;
     }
+    return;
   }
   for (const TDrawTarget& target : targets) {
     src.DrawTo(target.Bitmap, target.Rect);
