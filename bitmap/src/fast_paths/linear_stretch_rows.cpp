@@ -15,12 +15,13 @@ namespace {
 
 using fast_paths::RowPadding;
 
-// The four packed-weight lanes in channel order blue, green, red, alpha.
-void ExpandWeight(std::int32_t packedWeight, std::uint16_t* lanes) {
+// The four packed-weight lanes in channel order blue, green, red, alpha, as the bound mix takes
+// them.
+void ExpandWeight(std::int32_t packedWeight, bool plainMix, std::uint16_t* lanes) {
   const auto packed = static_cast<std::uint32_t>(packedWeight);
   const auto low = static_cast<std::uint16_t>(packed & 0xFFFFu);
   const auto high = static_cast<std::uint16_t>(packed >> 16);
-  if (fast_paths::Bound().StretchPlain) {
+  if (plainMix) {
     const auto lowered = std::min<std::uint16_t>(high, 255);
     std::fill(lanes, lanes + 4, lowered);
   } else {
@@ -45,17 +46,18 @@ class TLinearStretchPlan {
         rowPositions_(rows.size()),
         rowWeights_(4 * rows.size()),
         mixedRows_(2 * 4 * columnPositions_.size()) {
+    const bool plainMix = fast_paths::Bound().StretchPlain;
     // The padding repeats the last column, so vectors that run past the row read only pixels the
     // row reads anyway.
     for (std::size_t i = 0; i < columnPositions_.size(); ++i) {
       const TClusterEntry& column = columns[std::min(i, columns.size() - 1)];
       columnPositions_[i] = column.Position;
-      ExpandWeight(column.Weight, &columnWeights_[4 * i]);
+      ExpandWeight(column.Weight, plainMix, &columnWeights_[4 * i]);
     }
     for (std::size_t group = 0; group < pairWindows_.size(); ++group) FillPairWindow(group);
     for (std::size_t j = 0; j < rows.size(); ++j) {
       rowPositions_[j] = rows[j].Position;
-      ExpandWeight(rows[j].Weight, &rowWeights_[4 * j]);
+      ExpandWeight(rows[j].Weight, plainMix, &rowWeights_[4 * j]);
     }
   }
 
