@@ -1,7 +1,8 @@
 #include "frame/fitted_draw.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <typeinfo>
+#include <vector>
 
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/fast_paths.h"
@@ -11,12 +12,12 @@ namespace quadrelle {
 
 namespace {
 
-// An opaque draw of a frame with pixels, through the draft resampler (which writes its whole
-// clipped area, and fails, if at all, before writing anything), into a whole buffer.
+// An opaque draw of a frame with pixels, by a resampler that writes its whole clipped area and
+// fails, if at all, before writing anything, into a whole buffer.
 bool DrawCoversFittedArea(const TBitmap32& frame, const TBitmap32& buffer) {
   const bool opaque = frame.DrawMode() == dmOpaque || (frame.DrawMode() == dmCustom && !frame.OnPixelCombine);
   const TCustomResampler* resampler = frame.Resampler();
-  return opaque && !frame.Empty() && resampler != nullptr && typeid(*resampler) == typeid(TDraftResampler) &&
+  return opaque && !frame.Empty() && resampler != nullptr && resampler->OverwritesClipOrFailsFirst() &&
          !buffer.Empty() && !buffer.MeasuringMode() && !buffer.Clipping();
 }
 
@@ -43,24 +44,34 @@ void ClearInside(TBitmap32& buffer, const TRect& visible) {
     ClearRun(buffer, y * width + visible.Left, y * width + visible.Right);
 }
 
+// Clears what the draw will not overwrite, with Clear(0)'s notification for the whole buffer.
+// Returns the part left for the draw to overwrite, empty when the whole buffer was cleared.
+TRect ClearBeforeDraw(const TBitmap32& frame, const TDrawTarget& target) {
+  TBitmap32& buffer = *target.Bitmap;
+  TRect visible;
+  IntersectRect(visible, target.Rect, buffer.BoundsRect());
+  if (IsRectEmpty(visible) || !DrawCoversFittedArea(frame, buffer)) {
+    buffer.Clear(0);
+    return {};
+  }
+  ClearAround(buffer, visible);
+  buffer.Changed();
+  return visible;
+}
+
 }  // namespace
 
-void ClearAndDrawFitted(const TBitmap32& frame, TBitmap32& backBuffer, const TRect& fitted) {
-  TRect visible;
-  IntersectRect(visible, fitted, backBuffer.BoundsRect());
-  if (IsRectEmpty(visible) || !DrawCoversFittedArea(frame, backBuffer)) {
-    backBuffer.Clear(0);
-    frame.DrawTo(&backBuffer, fitted);
-    return;
-  }
-  ClearAround(backBuffer, visible);
-  // Clear(0)'s notification, for the whole buffer.
-  backBuffer.Changed();
+void ClearAndDrawFitted(const TBitmap32& frame, std::span<const TDrawTarget> targets) {
+  std::vector<TRect> leftForDraw;
+  leftForDraw.reserve(targets.size());
+  for (const TDrawTarget& target : targets) leftForDraw.push_back(ClearBeforeDraw(frame, target));
+  std::size_t drawn = 0;
   try {
-    frame.DrawTo(&backBuffer, fitted);
+    DrawToEach(frame, targets, drawn);
   } catch (...) {
-    // The failed draw wrote nothing: the buffer ends cleared, as after clearing it whole.
-    ClearInside(backBuffer, visible);
+    // The failed draw wrote nothing where it was left to overwrite, and the later ones did not
+    // start: those buffers end cleared, as after clearing them whole.
+    for (std::size_t k = drawn; k < targets.size(); ++k) ClearInside(*targets[k].Bitmap, leftForDraw[k]);
     throw;
   }
 }

@@ -1,12 +1,12 @@
 #include "frame/paint_buffer.h"
 
 #include <mutex>
+#include <vector>
 
 #include "frame/bitmap_lock.h"
 #include "frame/fitted_draw.h"
 #include "frame/stage_fit.h"
 #include "quadrelle/bitmap32.h"
-#include "quadrelle/fast_paths.h"
 
 namespace quadrelle {
 
@@ -16,13 +16,13 @@ void PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stag
   // Held from reading the frame's size until the last stage's pixels are drawn.
   std::lock_guard guard(frameLock);
   if (frameBitmap->Width() == 0) return;
-  // Closed, and its draws made, before the lock is released.
-  TBlockAverageBatch batch;
+  std::vector<TDrawTarget> targets;
   for (const TStagePaint& stage : stages) {
     if (stage.Width <= 0 || stage.Height <= 0) continue;
-    const TRect fitted = FitFrameToStage(frameBitmap->Width(), frameBitmap->Height(), stage.Width, stage.Height);
-    ClearAndDrawFitted(*frameBitmap, *stage.BackBuffer, fitted);
+    targets.push_back({stage.BackBuffer,
+                       FitFrameToStage(frameBitmap->Width(), frameBitmap->Height(), stage.Width, stage.Height)});
   }
+  ClearAndDrawFitted(*frameBitmap, targets);
 }
 
 }  // namespace quadrelle

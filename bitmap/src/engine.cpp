@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "fast_paths/fast_path_binding.h"
 #include "quadrelle/blend.h"
 #include "quadrelle/blend_tables.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/kernel_slots.h"
 #include "quadrelle/kernels.h"
 #include "quadrelle/low_level.h"
@@ -111,7 +111,7 @@ void BindKernels(const TProcessorFeatures& features) {
   BindResamplingKernels(features);
   BindBitmapKernels(features);
   // The row passes stand in for the per-pixel variants bound above, so they follow them.
-  BindFastPaths(BestFastPathLevel(features));
+  fast_paths::BindFastPaths(features);
 }
 
 void StartupEngine() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "emms_on_exit.h"
 #include "pixel_writer.h"
 #include "quadrelle/fast_paths.h"
 #include "quadrelle/kernel_slots.h"
@@ -48,18 +49,15 @@ std::vector<TClusterEntry> MakeLinearStretchMap(std::int32_t destinationLow, std
 
 void LinearStretch(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
                    const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) {
+  const TEmmsOnExit emmsOnExit;
   const std::vector<TClusterEntry> columns = MakeLinearStretchMap(
       dstRect.Left, dstRect.Right, dstClip.Left, dstClip.Right, srcRect.Left, srcRect.Right, src.Width());
   const std::vector<TClusterEntry> rows = MakeLinearStretchMap(dstRect.Top, dstRect.Bottom, dstClip.Top,
                                                                dstClip.Bottom, srcRect.Top, srcRect.Bottom,
                                                                src.Height());
-  // An opaque draw into another bitmap may go a whole row at a time; one into its own source
-  // must read each neighbourhood just before writing its pixel, as below.
-  if (SettledDrawMode(drawMode, combineCallback) == dmOpaque && &src != &dst &&
-      FastLinearStretch(src, columns, rows, dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Width())) {
-    EMMS();
+  if (WholeRowsAllowed(dst, src, drawMode, combineCallback) &&
+      FastLinearStretch(src, columns, rows, dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Width()))
     return;
-  }
   const TPixelWriter write(src, drawMode, combineCallback);
 
   std::int32_t y = dstClip.Top;
@@ -74,7 +72,6 @@ void LinearStretch(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, c
       write(color, *pixel++);
     }
   }
-  EMMS();
 }
 
 }  // namespace quadrelle

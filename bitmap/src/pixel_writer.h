@@ -14,6 +14,13 @@ inline TDrawMode SettledDrawMode(TDrawMode drawMode, const TPixelCombineEvent& c
   return drawMode == dmCustom && !combineCallback ? dmOpaque : drawMode;
 }
 
+// Whether a draw may go a whole row at a time: an opaque one into another bitmap than its
+// source. A draw into its own source must read each source pixel just before writing its own.
+inline bool WholeRowsAllowed(const TBitmap32& dst, const TBitmap32& src, TDrawMode drawMode,
+                             const TPixelCombineEvent& combineCallback) {
+  return SettledDrawMode(drawMode, combineCallback) == dmOpaque && &src != &dst;
+}
+
 // Writes produced colours by draw mode. Everything the mode needs (the settled mode, the blend
 // routine of the source's combine mode, master alpha, outer colour) is read once per call.
 class TPixelWriter {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "emms_on_exit.h"
 #include "pixel_writer.h"
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/draft_scale.h"
@@ -39,6 +40,7 @@ void TNearestResampler::Resample(TBitmap32& dst, const TRect& dstRect, const TRe
       NearestPositions(dstRect.Left, dstRect.Right, dstClip.Left, dstClip.Right, srcRect.Left, srcRect.Right);
   const std::vector<std::int32_t> rows =
       NearestPositions(dstRect.Top, dstRect.Bottom, dstClip.Top, dstClip.Bottom, srcRect.Top, srcRect.Bottom);
+  const TEmmsOnExit emmsOnExit;
   const TPixelWriter write(src, drawMode, combineCallback);
   std::int32_t y = dstClip.Top;
   for (const std::int32_t row : rows) {
@@ -46,7 +48,6 @@ void TNearestResampler::Resample(TBitmap32& dst, const TRect& dstRect, const TRe
     TColor32* pixel = dst.GetPixelPtr(dstClip.Left, y++);
     for (const std::int32_t column : columns) write(srcRow[column], *pixel++);
   }
-  EMMS();
 }
 
 void TLinearResampler::Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
@@ -63,6 +64,14 @@ void TLinearResampler::Resample(TBitmap32& dst, const TRect& dstRect, const TRec
 void TDraftResampler::Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
                                const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) {
   DraftScale(dst, dstRect, dstClip, src, srcRect, linearKernel_, drawMode, combineCallback);
+}
+
+std::optional<TBlockAverageDraw> TDraftResampler::WholeRowBlockAverage(TBitmap32& dst, const TRect& dstRect,
+                                                                       const TRect& dstClip, const TBitmap32& src,
+                                                                       const TRect& srcRect, TDrawMode drawMode,
+                                                                       const TPixelCombineEvent& combineCallback) const {
+  if (!WholeRowsAllowed(dst, src, drawMode, combineCallback)) return std::nullopt;
+  return DraftBlocks(dst, dstRect, dstClip, src, srcRect);
 }
 
 void TKernelResampler::Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,

@@ -1,8 +1,13 @@
 #include "quadrelle/transfers.h"
 
+#include <optional>
+#include <vector>
+
 #include "emms_on_exit.h"
 #include "pixel_writer.h"
 #include "quadrelle/exceptions.h"
+#include "quadrelle/fast_paths.h"
+#include "quadrelle/fixed_math.h"
 #include "quadrelle/kernel_slots.h"
 #include "quadrelle/low_level.h"
 
@@ -29,6 +34,45 @@ bool InvisibleBlend(const TBitmap32& src, TDrawMode drawMode) {
   return drawMode == dmBlend && src.MasterAlpha() == 0;
 }
 
+// The destination pixels a stretch may write: the clip within the bitmap and the rectangle.
+TRect StretchClip(const TBitmap32& dst, const TRect& dstRect, const TRect& dstClip) {
+  TRect clip;
+  IntersectRect(clip, dstClip, dst.BoundsRect());
+  IntersectRect(clip, clip, dstRect);
+  return clip;
+}
+
+// The block averaging that src.DrawTo(target.Bitmap, target.Rect) consists of, if it does.
+std::optional<TBlockAverageDraw> WholeRowBlockAverage(const TBitmap32& src, const TDrawTarget& target) {
+  if (target.Bitmap == nullptr) return std::nullopt;
+  TBitmap32& dst = *target.Bitmap;
+  const TRect clip = StretchClip(dst, target.Rect, dst.ClipRect());
+  const bool sameSize = src.Width() == target.Rect.Width() && src.Height() == target.Rect.Height();
+  if (src.Empty() || dst.Empty() || dst.MeasuringMode() || IsRectEmpty(clip) || sameSize || !src.Resampler())
+    return std::nullopt;
+  return src.Resampler()->WholeRowBlockAverage(dst, target.Rect, clip, src, src.BoundsRect(), src.DrawMode(),
+                                               src.OnPixelCombine);
+}
+
+// The bytes from the first source row the draw reads to the last.
+std::size_t SourceBytes(const TBlockAverageDraw& draw) {
+  return static_cast<std::size_t>(FixedMul(draw.Height, draw.StepY)) * static_cast<std::size_t>(draw.SourceStride) *
+         sizeof(TColor32);
+}
+
+// The block averages of every target when each draw consists of one, from a source large enough
+// for a shared walk to pay; none otherwise.
+std::vector<TBlockAverageDraw> SharedWalkDraws(const TBitmap32& src, std::span<const TDrawTarget> targets) {
+  std::vector<TBlockAverageDraw> draws;
+  if (targets.size() < 2) return draws;
+  for (const TDrawTarget& target : targets) {
+    const std::optional<TBlockAverageDraw> draw = WholeRowBlockAverage(src, target);
+    if (!draw || SourceBytes(*draw) < LargeSourceBytes) return {};
+    draws.push_back(*draw);
+  }
+  return draws;
+}
+
 }  // namespace
 
 void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const TBitmap32* src, const TRect& srcRect,
@@ -39,8 +83,7 @@ void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const 
   if (!ValidSourceRect(*src, srcRect)) return;
 
   if (!dst->MeasuringMode()) {
-    IntersectRect(dstClip, dstClip, dst->BoundsRect());
-    IntersectRect(dstClip, dstClip, dstRect);
+    dstClip = StretchClip(*dst, dstRect, dstClip);
     if (IsRectEmpty(dstClip)) return;
     drawMode = SettledDrawMode(drawMode, combineCallback);
 
@@ -54,6 +97,23 @@ void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const 
       resampler->Resample(*dst, dstRect, dstClip, *src, srcRect, drawMode, combineCallback);
   }
   dst->Changed(dstRect, AREAINFO_RECT);
+}
+
+void DrawToEach(const TBitmap32& src, std::span<const TDrawTarget> targets, std::size_t& drawn) {
+  const TEmmsOnExit emmsOnExit;
+  drawn = 0;
+  const std::vector<TBlockAverageDraw> shared = SharedWalkDraws(src, targets);
+  if (!shared.empty() && FastBlockAveragesTogether(shared)) {
+    for (const TDrawTarget& target : targets) {
+      target.Bitmap->Changed(target.Rect, AREAINFO_RECT);
+      ++drawn;
+    }
+    return;
+  }
+  for (const TDrawTarget& target : targets) {
+    src.DrawTo(target.Bitmap, target.Rect);
+    ++drawn;
+  }
 }
 
 void BlockTransfer(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY, TRect dstClip, const TBitmap32* src,

@@ -228,12 +228,12 @@ const TFeatureSet FeatureSets[] = {
     {"MMX and 3DNow!", TProcessorFeatures::FromIdentification(Processor(5, MmxBit, ThreeDNowBit)), true},
 };
 
-class BindingTest : public ::testing::Test {
+class SlotBindingTest : public ::testing::Test {
  protected:
   void TearDown() override { BindKernels(TProcessorFeatures::Detect()); }
 };
 
-TEST_F(BindingTest, EverySlotAndTableEntryGetsTheVariantOfTheFeatureSet) {
+TEST_F(SlotBindingTest, EverySlotAndTableEntryGetsTheVariantOfTheFeatureSet) {
   for (std::size_t set = 0; set < std::size(FeatureSets); ++set) {
     SCOPED_TRACE(FeatureSets[set].Name);
     BindKernels(FeatureSets[set].Features);
@@ -242,7 +242,7 @@ TEST_F(BindingTest, EverySlotAndTableEntryGetsTheVariantOfTheFeatureSet) {
   }
 }
 
-TEST_F(BindingTest, WeightTableExistsExactlyWhileTheVectorBlendsAreBound) {
+TEST_F(SlotBindingTest, WeightTableExistsExactlyWhileTheVectorBlendsAreBound) {
   for (const TFeatureSet& set : FeatureSets) {
     SCOPED_TRACE(set.Name);
     BindKernels(set.Features);
@@ -257,7 +257,7 @@ TEST_F(BindingTest, WeightTableExistsExactlyWhileTheVectorBlendsAreBound) {
   }
 }
 
-TEST_F(BindingTest, RebindingKeepsOneWeightTableAndFreesItWhenTheVectorBlendsGo) {
+TEST_F(SlotBindingTest, RebindingKeepsOneWeightTableAndFreesItWhenTheVectorBlendsGo) {
   BindKernels(FeatureSets[1].Features);
   const void* table = AlphaTable;
   BindKernels(FeatureSets[2].Features);
@@ -268,7 +268,7 @@ TEST_F(BindingTest, RebindingKeepsOneWeightTableAndFreesItWhenTheVectorBlendsGo)
   EXPECT_NE(AlphaTable, nullptr);
 }
 
-TEST_F(BindingTest, BuildsTheMergeTables) {
+TEST_F(SlotBindingTest, BuildsTheMergeTables) {
   BindKernels(FeatureSets[0].Features);
   EXPECT_EQ(ProductTable[255][255], 255);
   EXPECT_EQ(QuotientTable[2][1], 128);

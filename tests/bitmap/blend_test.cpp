@@ -9,13 +9,18 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quadrelle/blend_tables.h"
 #include "quadrelle/engine.h"
 #include "quadrelle/kernel_slots.h"
+#include "quadrelle/kernel_variants.h"
 #include "support/blend_models.h"
+#include "support/guarded_area.h"
 #include "support/kernel_binding.h"
+#include "support/kernel_variant_test.h"
+#include "support/random_cases.h"
 
 namespace quadrelle {
 namespace {
@@ -185,7 +190,7 @@ TEST_F(BlendEngineTest, PlainMasterBlendOfOpaqueWhiteHasNoOpaqueShortcut) {
 // Each variant against the model of its own definition.
 
 struct BlendVariant {
-  const char* name;
+  std::string name;
   TCombineReg combineReg;
   TCombineMem combineMem;
   TCombineLine combineLine;
@@ -205,52 +210,76 @@ struct BlendVariant {
   TBlendMemEx blendLineExPixelModel;
 };
 
-const BlendVariant PlainBlend{
-    "Plain",
-    CombineReg_Plain,
-    CombineMem_Plain,
-    CombineLine_Plain,
-    BlendReg_Plain,
-    BlendMem_Plain,
-    BlendRegEx_Plain,
-    BlendMemEx_Plain,
-    BlendLine_Plain,
-    BlendLineEx_Plain,
-    models::CombineRegPlain,
-    models::CombineMemPlain,
-    models::BlendRegPlain,
-    models::BlendMemPlain,
-    models::BlendRegExPlain,
-    models::BlendMemExPlain,
-    models::BlendMemExPlain,
+// The models of each blend definition, in the order of the published variant tables.
+struct BlendModels {
+  const char* suffix;
+  TCombineReg combineReg;
+  TCombineMem combineMem;
+  TBlendReg blendReg;
+  TBlendMem blendMem;
+  TBlendRegEx blendRegEx;
+  TBlendMemEx blendMemEx;
+  TBlendMemEx blendLineExPixel;
 };
 
-const BlendVariant MmxBlend{
-    "MMX",
-    CombineReg_MMX,
-    CombineMem_MMX,
-    CombineLine_MMX,
-    BlendReg_MMX,
-    BlendMem_MMX,
-    BlendRegEx_MMX,
-    BlendMemEx_MMX,
-    BlendLine_MMX,
-    BlendLineEx_MMX,
-    models::CombineRegMMX,
-    models::CombineMemMMX,
-    models::BlendRegMMX,
-    models::BlendMemMMX,
-    models::BlendRegExMMX,
-    models::BlendMemExMMX,
-    models::BlendLineExPixelMMX,
+const BlendModels ModelsByDefinition[] = {
+    {"Plain", models::CombineRegPlain, models::CombineMemPlain, models::BlendRegPlain, models::BlendMemPlain,
+     models::BlendRegExPlain, models::BlendMemExPlain, models::BlendMemExPlain},
+    {"MMX", models::CombineRegMMX, models::CombineMemMMX, models::BlendRegMMX, models::BlendMemMMX,
+     models::BlendRegExMMX, models::BlendMemExMMX, models::BlendLineExPixelMMX},
 };
+
+// The name's part after the kernel's stem: "MMX" for "BlendReg_MMX".
+std::string Suffix(const char* variantName) {
+  const std::string name = variantName;
+  return name.substr(name.find('_') + 1);
+}
+
+// Definition k of every blend slot, with its models: a variant added to the tables is tested
+// here once its models are listed.
+std::vector<BlendVariant> BlendVariantsFromTables() {
+  std::vector<BlendVariant> variants;
+  for (std::size_t k = 0; k < CombineRegVariants.size() && k < std::size(ModelsByDefinition); ++k) {
+    const BlendModels& models = ModelsByDefinition[k];
+    variants.push_back({Suffix(CombineRegVariants[k].Name), CombineRegVariants[k].Kernel,
+                        CombineMemVariants[k].Kernel, CombineLineVariants[k].Kernel, BlendRegVariants[k].Kernel,
+                        BlendMemVariants[k].Kernel, BlendRegExVariants[k].Kernel, BlendMemExVariants[k].Kernel,
+                        BlendLineVariants[k].Kernel, BlendLineExVariants[k].Kernel, models.combineReg,
+                        models.combineMem, models.blendReg, models.blendMem, models.blendRegEx, models.blendMemEx,
+                        models.blendLineExPixel});
+  }
+  return variants;
+}
+
+template <class TKernel>
+std::vector<std::string> NamesOf(TKernelVariants<TKernel> variants) {
+  std::vector<std::string> names;
+  for (const TKernelVariant<TKernel>& variant : variants) names.emplace_back(variant.Name);
+  return names;
+}
+
+// Every blend slot lists its definitions in the same order, and each definition has its models.
+TEST(BlendVariantTableTest, EveryDefinitionOfEveryBlendSlotHasItsModels) {
+  const std::pair<std::string, std::vector<std::string>> slots[] = {
+      {"CombineReg", NamesOf(CombineRegVariants)}, {"CombineMem", NamesOf(CombineMemVariants)},
+      {"CombineLine", NamesOf(CombineLineVariants)}, {"BlendReg", NamesOf(BlendRegVariants)},
+      {"BlendMem", NamesOf(BlendMemVariants)}, {"BlendRegEx", NamesOf(BlendRegExVariants)},
+      {"BlendMemEx", NamesOf(BlendMemExVariants)}, {"BlendLine", NamesOf(BlendLineVariants)},
+      {"BlendLineEx", NamesOf(BlendLineExVariants)},
+  };
+  for (const auto& [stem, names] : slots) {
+    ASSERT_EQ(names.size(), std::size(ModelsByDefinition)) << stem;
+    for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(names[k], stem + "_" + ModelsByDefinition[k].suffix);
+  }
+}
 
 class BlendVariantTest : public BlendEngineTest, public ::testing::WithParamInterface<BlendVariant> {};
 
 
 TEST_P(BlendVariantTest, PixelKernelsMatchTheirModel) {
   const BlendVariant& variant = GetParam();
-  for (std::uint32_t seed = 0; seed < 20'000; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(20'000)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     PixelSource source(seed);
     const TColor32 F = source.Pixel();
     const TColor32 B = source.Pixel();
@@ -295,50 +324,36 @@ TEST_P(BlendVariantTest, MasterBlendMatchesItsModelForEveryAlphaAndMaster) {
   }
 }
 
-// A destination run with canary pixels on both sides; the source run is allocated to its exact
-// length so that a sanitizer sees any read past its end.
+// A destination run between guard pixels; the source run is allocated to its exact length so
+// that a sanitizer sees any read past its end.
 class GuardedRun {
  public:
-  static constexpr int Guard = 8;
   static constexpr TColor32 Canary = 0xA5C3E1F0u;
 
-  GuardedRun(PixelSource& source, int count, int offset) : count_(count), offset_(offset) {
-    const int length = count > 0 ? count : 0;
-    src.resize(static_cast<std::size_t>(length));
+  GuardedRun(PixelSource& source, int count, int offset) : dst(count > 0 ? count : 0, 1, Canary, offset) {
+    src.resize(static_cast<std::size_t>(count > 0 ? count : 0));
     for (TColor32& pixel : src) pixel = source.Pixel();
-    dst.assign(static_cast<std::size_t>(2 * Guard + offset + length), Canary);
-    for (int i = 0; i < length; ++i) dst[static_cast<std::size_t>(Guard + offset + i)] = source.Pixel();
+    for (std::size_t i = 0; i < src.size(); ++i) dst.Area()[i] = source.Pixel();
   }
 
-  TColor32* Target() { return dst.data() + Guard + offset_; }
+  TColor32* Target() { return dst.Area(); }
 
   // The destination as the per-pixel definition leaves it.
   template <class PixelKernel>
-  std::vector<TColor32> Expected(PixelKernel pixelKernel) const {
-    std::vector<TColor32> expected = dst;
-    for (int i = 0; i < count_; ++i)
-      pixelKernel(src[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(Guard + offset_ + i)]);
+  testing::TGuardedArea Expected(PixelKernel pixelKernel) const {
+    testing::TGuardedArea expected = dst;
+    for (std::size_t i = 0; i < src.size(); ++i) pixelKernel(src[i], expected.Area()[i]);
     return expected;
   }
 
-  // Empty when equal, else the first differing pixel, guards included.
-  std::string FirstDifference(const std::vector<TColor32>& expected) const {
-    for (std::size_t i = 0; i < dst.size(); ++i) {
-      if (dst[i] == expected[i]) continue;
-      const int index = static_cast<int>(i) - Guard - offset_;
-      const bool inRun = index >= 0 && index < count_;
-      return std::string(inRun ? "pixel " : "guard at run index ") + std::to_string(index) + ": expected " +
-             Hex(expected[i]) + ", actual " + Hex(dst[i]);
-    }
-    return {};
+  // Empty when equal, else the first differing pixel or the first guard written.
+  std::string FirstDifference(const testing::TGuardedArea& expected) const {
+    const ::testing::AssertionResult same = SameArea(expected, dst);
+    return same ? std::string() : same.message();
   }
 
   std::vector<TColor32> src;
-  std::vector<TColor32> dst;
-
- private:
-  int count_;
-  int offset_;
+  testing::TGuardedArea dst;
 };
 
 enum class LineKernel { Combine, Blend, BlendEx };
@@ -348,7 +363,7 @@ std::string CheckLine(const BlendVariant& variant, LineKernel kernel, std::uint3
                       std::uint32_t weight) {
   PixelSource source(seed);
   GuardedRun run(source, count, offset);
-  std::vector<TColor32> expected;
+  testing::TGuardedArea expected = run.dst;
   switch (kernel) {
     case LineKernel::Combine:
       expected = run.Expected([&](TColor32 s, TColor32& d) { variant.combineMemModel(s, d, weight); });
@@ -388,7 +403,8 @@ TEST_P(BlendVariantTest, LineKernelsMatchPerPixelDefinitionAtEveryCountAndOffset
 }
 
 TEST_P(BlendVariantTest, LineKernelsMatchPerPixelDefinitionForRandomRuns) {
-  for (std::uint32_t seed = 1; seed <= 3'000; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(3'000, 1)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     PixelSource choices(seed ^ 0x9E3779B9u);
     const LineKernel kernel = AllLineKernels[choices.Below(3)];
     const int count = static_cast<int>(choices.Below(200)) - 4;
@@ -404,22 +420,24 @@ TEST_P(BlendVariantTest, CombineLineAtFullWeightCopiesAndAtZeroLeavesDestination
   const BlendVariant& variant = GetParam();
   PixelSource source(11);
   GuardedRun run(source, 13, 1);
-  const std::vector<TColor32> before = run.dst;
+  const testing::TGuardedArea before = run.dst;
   variant.combineLine(run.src.data(), run.Target(), 13, 0);
-  EXPECT_EQ(run.dst, before);
+  EXPECT_TRUE(SameArea(before, run.dst));
   variant.combineLine(run.src.data(), run.Target(), 13, 255);
   EXPECT_EQ(std::vector<TColor32>(run.Target(), run.Target() + 13), run.src);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, BlendVariantTest, ::testing::Values(PlainBlend, MmxBlend), NameOfVariant());
+INSTANTIATE_TEST_SUITE_P(Variants, BlendVariantTest, ::testing::ValuesIn(BlendVariantsFromTables()), NameOfVariant());
 
 // ---------------------------------------------------------------------------------------------
 // Colour arithmetic, every lane pair against the table of results.
 
+using TLaneOperation = std::uint32_t (*)(std::uint32_t c1, std::uint32_t c2);
+
 struct ColorOperationVariant {
-  const char* name;
+  std::string name;
   TColorOp operation;
-  std::uint32_t (*lane)(std::uint32_t c1, std::uint32_t c2);
+  TLaneOperation lane;
 };
 
 std::uint32_t AddLane(std::uint32_t c1, std::uint32_t c2) { return c1 + c2 > 255 ? 255 : c1 + c2; }
@@ -451,29 +469,34 @@ TEST_P(ColorOperationTest, EveryLanePairMatchesTheTable) {
   EXPECT_TRUE(firstFault.empty()) << firstFault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, ColorOperationTest,
-                         ::testing::Values(ColorOperationVariant{"ColorAdd_Plain", ColorAdd_Plain, AddLane},
-                                           ColorOperationVariant{"ColorAdd_MMX", ColorAdd_MMX, AddLane},
-                                           ColorOperationVariant{"ColorSub_Plain", ColorSub_Plain, SubLane},
-                                           ColorOperationVariant{"ColorSub_MMX", ColorSub_MMX, SubLane},
-                                           ColorOperationVariant{"ColorDiv_Plain", ColorDiv_Plain, DivLane},
-                                           ColorOperationVariant{"ColorModulate_Plain", ColorModulate_Plain, ModulateLane},
-                                           ColorOperationVariant{"ColorModulate_MMX", ColorModulate_MMX, ModulateLane},
-                                           ColorOperationVariant{"ColorMax_Plain", ColorMax_Plain, MaxLane},
-                                           ColorOperationVariant{"ColorMax_EMMX", ColorMax_EMMX, MaxLane},
-                                           ColorOperationVariant{"ColorMin_Plain", ColorMin_Plain, MinLane},
-                                           ColorOperationVariant{"ColorMin_EMMX", ColorMin_EMMX, MinLane},
-                                           ColorOperationVariant{"ColorDifference_Plain", ColorDifference_Plain,
-                                                                 DifferenceLane},
-                                           ColorOperationVariant{"ColorDifference_MMX", ColorDifference_MMX,
-                                                                 DifferenceLane},
-                                           ColorOperationVariant{"ColorAverage_Plain", ColorAverage_Plain,
-                                                                 AverageDownLane},
-                                           ColorOperationVariant{"ColorAverage_EMMX", ColorAverage_EMMX, AverageUpLane},
-                                           ColorOperationVariant{"ColorExclusion_Plain", ColorExclusion_Plain,
-                                                                 ExclusionLane},
-                                           ColorOperationVariant{"ColorExclusion_MMX", ColorExclusion_MMX,
-                                                                 ExclusionLane}),
+// Every variant of every colour operation, each with the lane table of its definition: the
+// plain one, and the vector ones, which differ only where averaging rounds up.
+std::vector<ColorOperationVariant> ColorOperationVariantsFromTables() {
+  const struct {
+    TKernelVariants<TColorOp> variants;
+    TLaneOperation plainLane;
+    TLaneOperation vectorLane;
+  } operations[] = {
+      {ColorAddVariants, AddLane, AddLane},
+      {ColorSubVariants, SubLane, SubLane},
+      {ColorDivVariants, DivLane, DivLane},
+      {ColorModulateVariants, ModulateLane, ModulateLane},
+      {ColorMaxVariants, MaxLane, MaxLane},
+      {ColorMinVariants, MinLane, MinLane},
+      {ColorDifferenceVariants, DifferenceLane, DifferenceLane},
+      {ColorAverageVariants, AverageDownLane, AverageUpLane},
+      {ColorExclusionVariants, ExclusionLane, ExclusionLane},
+  };
+  std::vector<ColorOperationVariant> variants;
+  for (const auto& operation : operations)
+    for (const TKernelVariant<TColorOp>& variant : operation.variants)
+      variants.push_back({variant.Name, variant.Kernel,
+                          variant.Kernel == operation.variants.front().Kernel ? operation.plainLane
+                                                                              : operation.vectorLane});
+  return variants;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ColorOperationTest, ::testing::ValuesIn(ColorOperationVariantsFromTables()),
                          NameOfVariant());
 
 TEST(ColorArithmeticTest, HandComputedLanes) {
@@ -493,12 +516,7 @@ TEST(ColorArithmeticTest, HandComputedLanes) {
     EXPECT_EQ(Hex(example.actual), Hex(example.expected)) << example.what;
 }
 
-struct ColorScaleVariant {
-  const char* name;
-  TColorScale scale;
-};
-
-class ColorScaleTest : public ::testing::TestWithParam<ColorScaleVariant> {};
+using ColorScaleTest = VariantTest<TColorScale>;
 
 TEST_P(ColorScaleTest, EveryLaneSaturatesAtAnyWeight) {
   const std::uint32_t weights[] = {0,      1,      2,      127,     128,        255,        256,       257,
@@ -511,15 +529,13 @@ TEST_P(ColorScaleTest, EveryLaneSaturatesAtAnyWeight) {
         const std::uint64_t scaled = std::uint64_t{lane} * W >> 8;
         return static_cast<std::uint32_t>(scaled > 255 ? 255 : scaled);
       });
-      ASSERT_EQ(Hex(GetParam().scale(C, W)), Hex(expected)) << "C=" << Hex(C) << " W=" << W;
+      ASSERT_EQ(Hex(GetParam().Kernel(C, W)), Hex(expected)) << "C=" << Hex(C) << " W=" << W;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, ColorScaleTest,
-                         ::testing::Values(ColorScaleVariant{"Plain", ColorScale_Plain},
-                                           ColorScaleVariant{"MMX", ColorScale_MMX}),
-                         NameOfVariant());
+INSTANTIATE_TEST_SUITE_P(Variants, ColorScaleTest, ::testing::ValuesIn(ColorScaleVariants),
+                         VariantName<TColorScale>);
 
 // ---------------------------------------------------------------------------------------------
 // Tables.
@@ -575,9 +591,9 @@ TEST_F(BlendEngineTest, MergeTablesRoundToNearestWithTiesToEven) {
 // ---------------------------------------------------------------------------------------------
 // Merge, under each blend binding because an opaque background goes through the BlendReg slot.
 
-class MergeTest : public testing::BindingTest {
+class MergeTest : public testing::KernelBindingTest {
  protected:
-  TBlendReg BoundBlend() const { return GetParam() == testing::TBindingKind::Vector ? BlendReg_MMX : BlendReg_Plain; }
+  TBlendReg BoundBlend() const { return GetParam().Kernels == testing::TKernelGroup::Vector ? BlendReg_MMX : BlendReg_Plain; }
 };
 
 TEST_P(MergeTest, HandComputedCases) {
@@ -597,7 +613,7 @@ TEST_P(MergeTest, HandComputedCases) {
 
 TEST_P(MergeTest, OpaqueBackgroundUsesTheBoundBlendWithOpaqueAlpha) {
   // Plain: red 128 + 0, blue 0 + 127; MMX: one rounding gives 128 for both.
-  const TColor32 expected = GetParam() == testing::TBindingKind::Vector ? 0xFF800080 : 0xFF80007F;
+  const TColor32 expected = GetParam().Kernels == testing::TKernelGroup::Vector ? 0xFF800080 : 0xFF80007F;
   EXPECT_EQ(Hex(MergeReg_Plain(0x80FF0000, 0xFF0000FF)), Hex(expected));
   PixelSource source(3);
   for (int i = 0; i < 1'000; ++i) {
@@ -609,14 +625,15 @@ TEST_P(MergeTest, OpaqueBackgroundUsesTheBoundBlendWithOpaqueAlpha) {
 }
 
 TEST_P(MergeTest, MemAndLineFormsApplyMergeRegInOrder) {
-  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(300, 1)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     PixelSource source(seed);
     const int count = static_cast<int>(source.Below(40)) - 3;
     const std::uint32_t M = source.Weight();
     GuardedRun plainRun(source, count, static_cast<int>(source.Below(4)));
     GuardedRun masterRun = plainRun;
-    const std::vector<TColor32> expectedPlain = plainRun.Expected([](TColor32 F, TColor32& B) { B = MergeReg_Plain(F, B); });
-    const std::vector<TColor32> expectedMaster = masterRun.Expected([M](TColor32 F, TColor32& B) {
+    const testing::TGuardedArea expectedPlain = plainRun.Expected([](TColor32 F, TColor32& B) { B = MergeReg_Plain(F, B); });
+    const testing::TGuardedArea expectedMaster = masterRun.Expected([M](TColor32 F, TColor32& B) {
       B = MergeReg_Plain((F & 0x00FFFFFFu) | std::uint32_t{ProductTable[M][AlphaComponent(F)]} << 24, B);
     });
     MergeLine_Plain(plainRun.src.data(), plainRun.Target(), count);

@@ -60,8 +60,10 @@ class TBlockRecorder {
   TBoxAverage saved_;
 };
 
-class DraftScaleTest : public testing::BindingTest {
+class DraftScaleTest : public testing::KernelBindingTest {
  protected:
+  // A block recorder sees only the blocks the per-pixel way asks BoxAverage for.
+  void PerPixel() const { BindLevel(fpNone); }
   void Draw(const TRect& dstRect, const TRect& clip, const TRect& srcRect, TDrawMode drawMode = dmOpaque) {
     DraftScale(dst, dstRect, clip, src, srcRect, TLinearKernel(), drawMode, {});
   }
@@ -70,6 +72,7 @@ class DraftScaleTest : public testing::BindingTest {
 };
 
 TEST_P(DraftScaleTest, SixHundredFortyColumnsOntoOneHundredLeaveTheLastColumnUnread) {
+  PerPixel();
   src.SetSize(640, 1);
   dst.SetSize(100, 1);
   TBlockRecorder recorder(src);
@@ -88,6 +91,7 @@ TEST_P(DraftScaleTest, SixHundredFortyColumnsOntoOneHundredLeaveTheLastColumnUnr
 }
 
 TEST_P(DraftScaleTest, WorkedBlockPatterns) {
+  PerPixel();
   struct Case {
     std::int32_t sourceWidth, destinationWidth;
     std::vector<std::int32_t> widths;
@@ -104,6 +108,7 @@ TEST_P(DraftScaleTest, WorkedBlockPatterns) {
 }
 
 TEST_P(DraftScaleTest, ClippedDrawStartsItsBlocksAfreshAtTheFirstVisibleColumn) {
+  PerPixel();
   src.SetSize(640, 4);
   dst.SetSize(100, 3);
   {
@@ -118,6 +123,7 @@ TEST_P(DraftScaleTest, ClippedDrawStartsItsBlocksAfreshAtTheFirstVisibleColumn) 
 }
 
 TEST_P(DraftScaleTest, SourceRectangleOffsetsEveryBlock) {
+  PerPixel();
   src.SetSize(20, 10);
   dst.SetSize(4, 4);
   TBlockRecorder recorder(src);

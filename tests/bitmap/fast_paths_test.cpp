@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
-#include <sstream>
-#include <string>
-#include <tuple>
+#include <span>
 #include <vector>
 
 #include "quadrelle/bitmap32.h"
@@ -22,93 +20,26 @@
 #include "quadrelle/resamplers.h"
 #include "quadrelle/transfers.h"
 #include "support/area_log.h"
+#include "support/guarded_area.h"
 #include "support/kernel_binding.h"
 #include "support/pixel_testing.h"
+#include "support/random_cases.h"
 
 namespace quadrelle {
 namespace {
 
-using testing::TBindingKind;
-
-std::int32_t Between(std::mt19937& random, std::int32_t low, std::int32_t high) {
-  return std::uniform_int_distribution<std::int32_t>(low, high)(random);
-}
-
-// A destination area inside a frame of guard pixels. The per-pixel way and the fast path each
-// draw into their own, pre-filled with different colours, so a pixel either of them forgets to
-// write differs, and a pixel written outside the area breaks its guard.
-class TGuardedArea {
- public:
-  static constexpr std::int32_t Guard = 19;
-
-  TGuardedArea(std::int32_t width, std::int32_t height, TColor32 fill)
-      : width_(width), height_(height), fill_(fill),
-        pixels_(static_cast<std::size_t>(Stride()) * static_cast<std::size_t>(height + 2 * Guard), fill) {}
-
-  TColor32* Area() { return &pixels_[static_cast<std::size_t>(Guard * Stride() + Guard)]; }
-  std::int32_t Stride() const { return width_ + 2 * Guard; }
-
-  TColor32 At(std::int32_t x, std::int32_t y) const {
-    return pixels_[static_cast<std::size_t>((y + Guard) * Stride() + x + Guard)];
-  }
-  bool GuardsIntact() const {
-    for (std::int32_t y = -Guard; y < height_ + Guard; ++y)
-      for (std::int32_t x = -Guard; x < width_ + Guard; ++x) {
-        const bool inside = x >= 0 && x < width_ && y >= 0 && y < height_;
-        if (!inside && At(x, y) != fill_) return false;
-      }
-    return true;
-  }
-
-  // Equal inside, and both guards as they were filled.
-  friend ::testing::AssertionResult SameArea(const TGuardedArea& expected, const TGuardedArea& actual) {
-    if (!expected.GuardsIntact()) return ::testing::AssertionFailure() << "the per-pixel way wrote outside";
-    if (!actual.GuardsIntact()) return ::testing::AssertionFailure() << "the fast path wrote outside";
-    for (std::int32_t y = 0; y < expected.height_; ++y)
-      for (std::int32_t x = 0; x < expected.width_; ++x)
-        if (expected.At(x, y) != actual.At(x, y)) {
-          std::ostringstream message;
-          message << "first difference at (" << x << ", " << y << "): expected 0x" << std::hex << expected.At(x, y)
-                  << ", actual 0x" << actual.At(x, y);
-          return ::testing::AssertionFailure() << message.str();
-        }
-    return ::testing::AssertionSuccess();
-  }
-
- private:
-  std::int32_t width_;
-  std::int32_t height_;
-  TColor32 fill_;
-  std::vector<TColor32> pixels_;
-};
+using testing::Between;
+using testing::TGuardedArea;
 
 constexpr TColor32 ExpectedFill = 0x5A5A5A5Au;
 constexpr TColor32 ActualFill = 0xA5A5A5A5u;
 
-using TFastPathParam = std::tuple<TFastPathLevel, TBindingKind>;
-
-std::string ParamName(const ::testing::TestParamInfo<TFastPathParam>& info) {
-  static const char* const levels[] = {"None", "SSE2", "AVX2", "AVX512"};
-  return std::string(levels[std::get<0>(info.param)]) +
-         (std::get<1>(info.param) == TBindingKind::Plain ? "_Plain" : "_Vector");
-}
-
-// Binds the kernel group of the parameter; Fast() and PerPixel() then switch the fast paths of
-// the parameter's level on and off.
-class FastPathTest : public ::testing::TestWithParam<TFastPathParam> {
+// The kernel group and fast-path level of the parameter; Fast() and PerPixel() switch the level's
+// fast paths on and off.
+class FastPathTest : public testing::KernelBindingTest {
  protected:
-  void SetUp() override {
-    StartupEngine();
-    const TProcessorFeatures detected = TProcessorFeatures::Detect();
-    if (Level() > BestFastPathLevel(detected)) GTEST_SKIP() << "the processor lacks this instruction set";
-    if (std::get<1>(GetParam()) == TBindingKind::Vector && !detected.MMX) GTEST_SKIP() << "no vector kernels";
-    BindKernels(std::get<1>(GetParam()) == TBindingKind::Plain ? TProcessorFeatures{} : detected);
-  }
-  void TearDown() override { BindKernels(TProcessorFeatures::Detect()); }
-
-  TFastPathLevel Level() const { return std::get<0>(GetParam()); }
-  void Fast() const { BindFastPaths(Level()); }
-  static void PerPixel() { BindFastPaths(fpNone); }
+  void Fast() const { BindLevel(GetParam().Level); }
+  void PerPixel() const { BindLevel(fpNone); }
 };
 
 // A 16.16 step of at least 1.0 with a whole part up to maxWhole: exact whole numbers, fractions
@@ -138,7 +69,8 @@ void BoxAveragesOf(const TBlockAverageDraw& draw, TGuardedArea& area) {
 }
 
 TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
-  for (std::uint32_t seed = 0; seed < 400; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(400)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
     // Every fourth case has blocks too large for 16-bit sums.
     const bool largeBlocks = seed % 4 == 3;
@@ -161,14 +93,15 @@ TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
     BoxAveragesOf(draw, expected);
     Fast();
     ASSERT_TRUE(FastBlockAverage(draw));
-    ASSERT_TRUE(SameArea(expected, actual)) << "seed " << seed;
+    ASSERT_TRUE(SameArea(expected, actual));
   }
 }
 
-// Draws held by a batch, several of them from one source (walking down it together, in groups
-// of up to three), others from a second source or with sums too large for 16-bit lanes.
-TEST_P(FastPathTest, BatchedBlockAveragesAreBoxAveragesOfTheSameBlocks) {
-  for (std::uint32_t seed = 0; seed < 200; ++seed) {
+// Draws made together, several of them from one source (walking down it together, in groups of
+// up to three), others from a second source or with sums too large for 16-bit lanes.
+TEST_P(FastPathTest, BlockAveragesMadeTogetherAreBoxAveragesOfTheSameBlocks) {
+  for (const std::uint32_t seed : testing::Seeds(200)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
     std::vector<std::vector<TColor32>> sources(2);
     std::vector<std::int32_t> sourceWidths, sourceHeights;
@@ -201,19 +134,15 @@ TEST_P(FastPathTest, BatchedBlockAveragesAreBoxAveragesOfTheSameBlocks) {
       BoxAveragesOf(draws[d], expected[d]);
     }
     Fast();
-    {
-      TBlockAverageBatch batch(0);
-      for (const TBlockAverageDraw& draw : draws) ASSERT_TRUE(FastBlockAverage(draw));
-      // Nothing is drawn before the batch closes.
-      for (const TGuardedArea& area : actual) ASSERT_EQ(area.At(0, 0), ActualFill) << "seed " << seed;
-    }
+    ASSERT_TRUE(FastBlockAveragesTogether(draws));
     for (std::size_t d = 0; d < draws.size(); ++d)
-      ASSERT_TRUE(SameArea(expected[d], actual[d])) << "seed " << seed << ", draw " << d;
+      ASSERT_TRUE(SameArea(expected[d], actual[d])) << "draw " << d;
   }
 }
 
 TEST_P(FastPathTest, StretchedPixelsAreTheBoundBilinearCombine) {
-  for (std::uint32_t seed = 0; seed < 400; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(400)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
     TBitmap32 src;
     src.SetSize(Between(random, 2, 90), Between(random, 2, 40));
@@ -247,14 +176,15 @@ TEST_P(FastPathTest, StretchedPixelsAreTheBoundBilinearCombine) {
     TGuardedArea actual(clip.Width(), clip.Height(), ActualFill);
     Fast();
     ASSERT_TRUE(FastLinearStretch(src, columns, rows, actual.Area(), actual.Stride()));
-    ASSERT_TRUE(SameArea(expected, actual)) << "seed " << seed;
+    ASSERT_TRUE(SameArea(expected, actual));
   }
 }
 
 // Whole draws through the transfers, which choose the fast paths for opaque draws and the
 // per-pixel way for the rest.
 TEST_P(FastPathTest, DrawsMatchThePerPixelWay) {
-  for (std::uint32_t seed = 0; seed < 300; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(300)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
     TBitmap32 src;
     src.SetSize(Between(random, 1, 90), Between(random, 1, 90));
@@ -290,8 +220,8 @@ TEST_P(FastPathTest, DrawsMatchThePerPixelWay) {
     Fast();
     src.DrawTo(&actual, dstRect, srcRect);
 
-    ASSERT_TRUE(testing::SamePixels(expected, actual)) << "seed " << seed;
-    ASSERT_EQ(expectedLog.Areas, actualLog.Areas) << "seed " << seed;
+    ASSERT_TRUE(testing::SamePixels(expected, actual));
+    ASSERT_EQ(expectedLog.Areas, actualLog.Areas);
   }
 }
 
@@ -314,32 +244,26 @@ TEST_P(FastPathTest, ClearsWriteWhatFillLongwordWrites) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FastPathTest,
-                         ::testing::Combine(::testing::Values(fpSSE2, fpAVX2, fpAVX512),
-                                            ::testing::Values(TBindingKind::Plain, TBindingKind::Vector)),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Bindings, FastPathTest,
+                         ::testing::ValuesIn(std::span(testing::EveryBinding).subspan(2)), testing::BindingParamName);
 
-TColor32 GreyBlock(std::uint32_t, std::uint32_t, const TColor32*, std::uint32_t) { return 0x80808080u; }
-
-TEST(FastPathBindingTest, FastPathsStandInOnlyForTheVariantsTheyWereBoundFor) {
+// The binding chooses the fast paths from the features it binds the kernels from: none without
+// SSE2, and the widest level the features offer.
+TEST(FastPathBindingTest, TheKernelBindingChoosesTheFastPathsFromTheSameFeatures) {
   StartupEngine();
-  BindKernels(TProcessorFeatures::Detect());
-  EXPECT_EQ(BoundFastPathLevel(), BestFastPathLevel(TProcessorFeatures::Detect()));
-  EXPECT_EQ(BestFastPathLevel(TProcessorFeatures{}), fpNone);
-
+  const TProcessorFeatures detected = TProcessorFeatures::Detect();
   const TColor32 source[4] = {1, 2, 3, 4};
   TColor32 destination = 0xCAFEF00Du;
   const TBlockAverageDraw draw{source, 2, &destination, 1, 1, 1, 2 << 16, 2 << 16};
-  // A slot rebound after the binding (here to a stand-in) sends the draw the per-pixel way.
-  const TBoxAverage bound = BoxAverage;
-  BoxAverage = &GreyBlock;
-  EXPECT_FALSE(FastBlockAverage(draw));
-  BoxAverage = bound;
-  BindFastPaths(fpNone);
+
+  BindKernels(MaskedToFastPathLevel(detected, fpNone));
+  EXPECT_EQ(BoundFastPathLevel(), fpNone);
   EXPECT_FALSE(FastBlockAverage(draw));
   EXPECT_EQ(destination, 0xCAFEF00Du);
 
-  BindKernels(TProcessorFeatures::Detect());
+  BindKernels(detected);
+  EXPECT_EQ(BoundFastPathLevel(), BestFastPathLevel(detected));
+  EXPECT_EQ(BestFastPathLevel(TProcessorFeatures{}), fpNone);
   if (BoundFastPathLevel() != fpNone) {
     EXPECT_TRUE(FastBlockAverage(draw));
     EXPECT_EQ(destination, 0x00000002u);  // (1 + 2 + 3 + 4) / 4 in the blue lane

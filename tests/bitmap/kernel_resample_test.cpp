@@ -98,10 +98,10 @@ TEST(MappingTableTest, ClusterWhoseTapsAllRoundAwayTakesThePixelUnderItsCentre) 
             (TMappingTable{{{0, 256}}, {{0, 256}}, {{0, 256}}, {{1, 256}}}));
 }
 
-class KernelResampleTest : public testing::BindingTest {
+class KernelResampleTest : public testing::KernelBindingTest {
  protected:
   void SetUp() override {
-    BindingTest::SetUp();
+    KernelBindingTest::SetUp();
     std::mt19937 random(11);
     src.SetSize(10, 6);
     dst.SetSize(30, 12);

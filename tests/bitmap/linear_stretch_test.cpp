@@ -61,7 +61,7 @@ TEST(LinearStretchMapTest, ShrinkingAxisStaysInsideTheSourceSpan) {
 
 TEST(LinearStretchMapTest, EmptyClipMapsNothing) { EXPECT_TRUE(MakeLinearStretchMap(0, 4, 2, 2, 0, 2, 2).empty()); }
 
-class LinearStretchTest : public testing::BindingTest {};
+class LinearStretchTest : public testing::KernelBindingTest {};
 
 TEST_P(LinearStretchTest, CornersOfTheEnlargedImageAreTheSourceCornersExactly) {
   TBitmap32 src, dst;

@@ -12,6 +12,7 @@
 #include "quadrelle/fixed_math.h"
 #include "quadrelle/kernel_variants.h"
 #include "quadrelle/processor.h"
+#include "support/guarded_area.h"
 #include "support/kernel_variant_test.h"
 
 namespace quadrelle {
@@ -25,17 +26,15 @@ using FillLongwordVariantTest = VariantTest<TFillLongword>;
 // Every count around the pair and 16-byte store widths, from every word offset (the vector
 // stores need no alignment), between guard words that must survive.
 TEST_P(FillLongwordVariantTest, WritesExactlyCountWordsFromAnyStart) {
-  constexpr std::int32_t Guard = 8;
   for (const std::int32_t count : {-7, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 33, 100}) {
     for (const std::int32_t start : {0, 1, 2, 3}) {
       SCOPED_TRACE("count " + std::to_string(count) + ", start " + std::to_string(start));
-      std::vector<TColor32> words(static_cast<std::size_t>(Guard + start + std::max(count, 0) + Guard), Canary);
-      GetParam().Kernel(words.data() + Guard + start, count, FillValue);
-      for (std::size_t i = 0; i < words.size(); ++i) {
-        const bool inRun = i >= static_cast<std::size_t>(Guard + start) &&
-                           i < static_cast<std::size_t>(Guard + start + std::max(count, 0));
-        ASSERT_EQ(words[i], inRun ? FillValue : Canary) << "word " << i;
-      }
+      const std::int32_t length = std::max(count, 0);
+      testing::TGuardedArea words(length, 1, Canary, start);
+      testing::TGuardedArea expected = words;
+      std::fill(expected.Area(), expected.Area() + length, FillValue);
+      GetParam().Kernel(words.Area(), count, FillValue);
+      ASSERT_TRUE(SameArea(expected, words));
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "quadrelle/kernel_variants.h"
 #include "quadrelle/processor.h"
 #include "support/kernel_variant_test.h"
+#include "support/random_cases.h"
 
 namespace quadrelle {
 namespace {
@@ -116,7 +117,8 @@ TEST_P(BoxAverageVariantTest, TallBlocks) {
 
 // Every choice comes from the seed, so a failing case can be replayed alone.
 TEST_P(BoxAverageVariantTest, RandomBlocksMatchTheReference) {
-  for (std::uint32_t seed = 0; seed < 300; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(300)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
     const auto pick = [&](std::uint32_t low, std::uint32_t high) {
       return std::uniform_int_distribution<std::uint32_t>(low, high)(random);
@@ -227,7 +229,8 @@ TEST_P(BilinearCombineVariantTest, FullWeightsSelectOnePixel) {
 TEST_P(BilinearCombineVariantTest, MatchesItsOwnDefinitionOverEveryPackedWeight) {
   const TBilinearCombine model = ModelOf(GetParam().Name);
   ASSERT_NE(model, nullptr) << "no model for " << GetParam().Name;
-  for (std::uint32_t seed = 0; seed < 4; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(4)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
     const TNeighbourhood n = RandomNeighbourhood(random);
     for (std::uint32_t wx = 0; wx <= 256; ++wx)

@@ -15,6 +15,7 @@
 #include "support/kernel_binding.h"
 #include "support/pixel_testing.h"
 #include "support/resampling_reference.h"
+#include "support/random_cases.h"
 
 namespace quadrelle {
 namespace {
@@ -27,9 +28,7 @@ using testing::TAreaLog;
 // Depends on every input, so a callback called with the wrong pixel or weight shows.
 void Scramble(void*, TColor32 F, TColor32& B, TColor32 M) { B = (F ^ (B << 8 | B >> 24)) + M * 0x01010101u; }
 
-std::int32_t Between(std::mt19937& random, std::int32_t low, std::int32_t high) {
-  return std::uniform_int_distribution<std::int32_t>(low, high)(random);
-}
+using testing::Between;
 
 TRect RandomRectInside(std::mt19937& random, std::int32_t width, std::int32_t height) {
   const std::int32_t left = Between(random, 0, width - 1), top = Between(random, 0, height - 1);
@@ -67,14 +66,15 @@ struct TDrawCase {
 
 constexpr std::uint32_t CaseCount = 600;
 
-class TransferDifferentialTest : public testing::BindingTest {};
+class TransferDifferentialTest : public testing::KernelBindingTest {};
 
 TEST_P(TransferDifferentialTest, StretchTransferMatchesTheReferenceForEveryResampler) {
   const TKernelClass* kernelClasses[] = {&TBoxKernel::Class,     &TLinearKernel::Class,  &TCosineKernel::Class,
                                          &TSplineKernel::Class,  &TCubicKernel::Class,   &TMitchellKernel::Class,
                                          &TLanczosKernel::Class, &TGaussianKernel::Class, &THannKernel::Class,
                                          &THermiteKernel::Class, &TSinshKernel::Class};
-  for (std::uint32_t seed = 0; seed < CaseCount; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(CaseCount)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     TDrawCase c(seed);
     const TRect srcRect = RandomRectInside(c.random, c.src.Width(), c.src.Height());
     // A sixth of the draws keep the size, so the row copies get their share.
@@ -105,18 +105,19 @@ TEST_P(TransferDifferentialTest, StretchTransferMatchesTheReferenceForEveryResam
                                      c.callback, Bilinear());
     TAreaLog log(c.dst);
     StretchTransfer(&c.dst, dstRect, c.dst.ClipRect(), &c.src, srcRect, resampler.get(), c.drawMode, c.callback);
-    ASSERT_TRUE(SamePixels(expected, c.dst)) << "seed " << seed;
+    ASSERT_TRUE(SamePixels(expected, c.dst));
 
     TRect visible;
     IntersectRect(visible, c.dst.ClipRect(), dstRect);
     const bool drawn = !IsRectEmpty(visible) && !(c.drawMode == dmBlend && c.src.MasterAlpha() == 0);
     const std::vector<TRect> notified = drawn ? std::vector<TRect>{dstRect} : std::vector<TRect>{};
-    ASSERT_EQ(log.Areas, notified) << "seed " << seed;
+    ASSERT_EQ(log.Areas, notified);
   }
 }
 
 TEST_P(TransferDifferentialTest, BlockTransferMatchesTheReference) {
-  for (std::uint32_t seed = 0; seed < CaseCount; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(CaseCount)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     TDrawCase c(seed);
     // The source rectangle may reach outside the source: the part outside is clipped away.
     const TRect srcRect = RandomRectAround(c.random, c.src.Width(), c.src.Height(), 4);
@@ -127,11 +128,11 @@ TEST_P(TransferDifferentialTest, BlockTransferMatchesTheReference) {
     reference::BlockTransferPixels(expected, x, y, c.dst.ClipRect(), c.src, srcRect, c.drawMode, c.callback);
     TAreaLog log(c.dst);
     BlockTransfer(&c.dst, x, y, c.dst.ClipRect(), &c.src, srcRect, c.drawMode, c.callback);
-    ASSERT_TRUE(SamePixels(expected, c.dst)) << "seed " << seed;
+    ASSERT_TRUE(SamePixels(expected, c.dst));
     const bool invisible = c.drawMode == dmBlend && c.src.MasterAlpha() == 0;
     const std::vector<TRect> notified =
         invisible ? std::vector<TRect>{} : std::vector<TRect>{{x, y, x + srcRect.Width(), y + srcRect.Height()}};
-    ASSERT_EQ(log.Areas, notified) << "seed " << seed;
+    ASSERT_EQ(log.Areas, notified);
   }
 }
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "quadrelle/engine.h"
 #include "quadrelle/exceptions.h"
+#include "quadrelle/fast_paths.h"
 #include "quadrelle/resamplers.h"
 #include "support/area_log.h"
 #include "support/pixel_testing.h"
@@ -318,6 +322,50 @@ TEST_F(TransferTest, DrawToOverloadsDrawThroughTheirTransfers) {
     c.expect(expected);
     c.draw();
     EXPECT_TRUE(SamePixels(expected, dst));
+  }
+}
+
+// At each change notification, whether the bitmap already holds the pixels it should end with.
+struct TPixelsAtNotification {
+  const TBitmap32* Expected = nullptr;
+  std::vector<bool> Ready;
+
+  void Record(TPersistent* sender, const TRect&, std::uint32_t) {
+    Ready.push_back(SamePixels(*Expected, *static_cast<TBitmap32*>(sender)));
+  }
+};
+
+// A frame too large to stay in the cache, drawn into three bitmaps at once (one rectangle
+// reaching out of its bitmap): the same pixels and notifications as a DrawTo into each, and each
+// notification after the pixels it announces.
+TEST(DrawToEachTest, DrawsEveryTargetAsDrawToDoesAndNotifiesAfterItsPixels) {
+  StartupEngine();
+  std::mt19937 random(3);
+  TBitmap32 frame;
+  frame.SetSize(2400, 1800);
+  FillPixels(frame, random);
+  frame.SetStretchFilter(sfDraft);
+  ASSERT_GE(std::size_t{2400} * 1800 * 4, LargeSourceBytes);
+  const TRect rects[3] = {{8, 0, 380, 279}, {0, 3, 301, 180}, {-5, 10, 150, 140}};
+  std::array<TBitmap32, 3> expected, actual;
+  std::array<TPixelsAtNotification, 3> checks;
+  std::array<TDrawTarget, 3> targets;
+  for (std::size_t k = 0; k < 3; ++k) {
+    expected[k].SetSize(rects[k].Right + 7, rects[k].Bottom + 5);
+    FillPixels(expected[k], random);
+    CopyPixels(expected[k], actual[k]);
+    frame.DrawTo(&expected[k], rects[k]);
+    checks[k].Expected = &expected[k];
+    actual[k].OnAreaChanged = TAreaChangedEvent::Bind<&TPixelsAtNotification::Record>(&checks[k]);
+    targets[k] = {&actual[k], rects[k]};
+  }
+  std::size_t drawn = 0;
+  DrawToEach(frame, targets, drawn);
+  EXPECT_EQ(drawn, 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE("target " + std::to_string(k));
+    EXPECT_TRUE(SamePixels(expected[k], actual[k]));
+    EXPECT_EQ(checks[k].Ready, std::vector<bool>{true});
   }
 }
 

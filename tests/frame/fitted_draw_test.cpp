@@ -8,20 +8,19 @@
 
 #include <cstdint>
 #include <random>
-#include <string>
 
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/engine.h"
 #include "quadrelle/fast_paths.h"
 #include "support/area_log.h"
+#include "support/kernel_binding.h"
 #include "support/pixel_testing.h"
+#include "support/random_cases.h"
 
 namespace quadrelle {
 namespace {
 
-std::int32_t Between(std::mt19937& random, std::int32_t low, std::int32_t high) {
-  return std::uniform_int_distribution<std::int32_t>(low, high)(random);
-}
+using testing::Between;
 
 // Counts the buffer's change notifications (OnChange), which Clear and the draw each send.
 struct TChangeCounter {
@@ -41,18 +40,17 @@ struct TPaint {
   }
 };
 
-class FittedDrawTest : public ::testing::TestWithParam<TFastPathLevel> {
- protected:
-  void SetUp() override {
-    StartupEngine();
-    if (GetParam() > BestFastPathLevel(TProcessorFeatures::Detect())) GTEST_SKIP() << "no such instruction set";
-    BindFastPaths(GetParam());
-  }
-  void TearDown() override { BindKernels(TProcessorFeatures::Detect()); }
-};
+using FittedDrawTest = testing::KernelBindingTest;
+
+// Clears and draws one target, as a paint of one stage does.
+void ClearAndDrawOne(const TBitmap32& frame, TBitmap32& buffer, const TRect& fitted) {
+  const TDrawTarget target{&buffer, fitted};
+  ClearAndDrawFitted(frame, {&target, 1});
+}
 
 TEST_P(FittedDrawTest, LeavesWhatClearingWholeAndDrawingLeaves) {
-  for (std::uint32_t seed = 0; seed < 300; ++seed) {
+  for (const std::uint32_t seed : testing::Seeds(300)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
     TBitmap32 frame;
     // A frame with no rows has no pixels: nothing is drawn, so nothing may be left uncleared.
@@ -79,11 +77,11 @@ TEST_P(FittedDrawTest, LeavesWhatClearingWholeAndDrawingLeaves) {
 
     TPaint actual(before);
     if (clipped) actual.buffer.SetClipRect({1, 1, 9, 9});
-    ClearAndDrawFitted(frame, actual.buffer, fitted);
+    ClearAndDrawOne(frame, actual.buffer, fitted);
 
-    ASSERT_TRUE(testing::SamePixels(expected.buffer, actual.buffer)) << "seed " << seed;
-    ASSERT_EQ(expected.areas.Areas, actual.areas.Areas) << "seed " << seed;
-    ASSERT_EQ(expected.counter.Changes, actual.counter.Changes) << "seed " << seed;
+    ASSERT_TRUE(testing::SamePixels(expected.buffer, actual.buffer));
+    ASSERT_EQ(expected.areas.Areas, actual.areas.Areas);
+    ASSERT_EQ(expected.counter.Changes, actual.counter.Changes);
   }
 }
 
@@ -102,19 +100,20 @@ TEST_P(FittedDrawTest, MeasuringTouchesNoPixelAndReportsTheSame) {
   frame.DrawTo(&expected.buffer, {10, 5, 100, 80});
   TPaint actual(before);
   actual.buffer.BeginMeasuring(actual.areas.Callback());
-  ClearAndDrawFitted(frame, actual.buffer, {10, 5, 100, 80});
+  ClearAndDrawOne(frame, actual.buffer, {10, 5, 100, 80});
 
   EXPECT_TRUE(testing::SamePixels(before, actual.buffer));
   EXPECT_EQ(expected.areas.Areas, actual.areas.Areas);
   EXPECT_EQ(expected.counter.Changes, actual.counter.Changes);
 }
 
-std::string LevelName(const ::testing::TestParamInfo<TFastPathLevel>& level) {
-  static const char* const names[] = {"None", "SSE2", "AVX2", "AVX512"};
-  return names[level.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, FittedDrawTest, ::testing::Values(fpNone, fpSSE2, fpAVX2, fpAVX512), LevelName);
+// The processor's own kernel variants, at every fast-path level.
+INSTANTIATE_TEST_SUITE_P(Levels, FittedDrawTest,
+                         ::testing::Values(testing::TBinding{fpNone, testing::TKernelGroup::Vector},
+                                           testing::TBinding{fpSSE2, testing::TKernelGroup::Vector},
+                                           testing::TBinding{fpAVX2, testing::TKernelGroup::Vector},
+                                           testing::TBinding{fpAVX512, testing::TKernelGroup::Vector}),
+                         testing::BindingParamName);
 
 }  // namespace
 }  // namespace quadrelle

@@ -139,7 +139,7 @@ TEST_F(PaintBufferTest, StagesPaintedTogetherMatchStagesPaintedOneByOne) {
   std::mt19937 random(5);
   frame.SetSize(2400, 1800);
   FillPixels(frame, random);
-  ASSERT_GE(std::size_t{2400} * 1800 * 4, TBlockAverageBatch::LargeSourceBytes);
+  ASSERT_GE(std::size_t{2400} * 1800 * 4, LargeSourceBytes);
   const std::int32_t sizes[3][2] = {{389, 279}, {301, 180}, {150, 140}};
   std::array<TBitmap32, 3> alone, together;
   std::array<TStagePaint, 3> stages;

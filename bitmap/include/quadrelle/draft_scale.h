@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "quadrelle/bitmap32.h"
+#include "quadrelle/fast_paths.h"
 #include "quadrelle/kernels.h"
 #include "quadrelle/modes.h"
 #include "quadrelle/rect.h"
@@ -15,5 +18,10 @@ namespace quadrelle {
 void DraftScale(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
                 const TRect& srcRect, const TCustomKernel& kernel, TDrawMode drawMode,
                 const TPixelCombineEvent& combineCallback);
+
+// The blocks DraftScale averages for these arguments, as a draw with the destination's and the
+// source's own strides; none when it enlarges or the scale is too large for 16.16 steps.
+std::optional<TBlockAverageDraw> DraftBlocks(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip,
+                                             const TBitmap32& src, const TRect& srcRect);
 
 }  // namespace quadrelle

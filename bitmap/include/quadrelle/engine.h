@@ -14,9 +14,10 @@
 // no call site tests the processor again: the choice costs one indirect call.
 //
 // BindKernels is the only code that assigns a slot; it also binds the whole-row fast paths
-// (fast_paths.h) that stand in for the bound per-pixel variants. Tests and benchmarks call it
-// with chosen features to run whole transfers on each group of variants in turn; nothing may
-// draw while it runs, and it keeps the weight table in step with MMX_ACTIVE.
+// (fast_paths.h) that stand in for the bound per-pixel variants, from the same features. Tests
+// and benchmarks call it with masked features to run whole transfers on each group of variants
+// and each fast-path level in turn; nothing may draw while it runs, and it keeps the weight
+// table in step with MMX_ACTIVE.
 
 #include "quadrelle/processor.h"
 

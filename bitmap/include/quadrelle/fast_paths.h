@@ -10,10 +10,9 @@
 // modes, kernel variants without a fast path) goes the per-pixel way.
 //
 // The passes exist for three instruction-set levels. BindKernels binds the widest level the
-// processor offers, once, together with the slots, and the stretch pass that matches the bound
-// BilinearCombine. Binding fpNone turns every fast path off, which is how tests compare the
-// two ways; like BindKernels, BindFastPaths may only run while nothing draws and no batch holds
-// draws.
+// features offer, once, together with the slots, and the stretch pass that matches the
+// BilinearCombine it binds; no draw checks the slots again. Features masked below SSE2 turn every
+// fast path off, which is how tests compare the two ways (MaskedToFastPathLevel).
 
 #include <cstddef>
 #include <cstdint>
@@ -30,10 +29,11 @@ class TBitmap32;
 
 enum TFastPathLevel : std::uint8_t { fpNone, fpSSE2, fpAVX2, fpAVX512 };
 
-// The widest level the processor offers and this build has passes for.
+// The widest level the features offer and this build has passes for.
 TFastPathLevel BestFastPathLevel(const TProcessorFeatures& features);
-// Binds the level's passes for the kernel variants bound at this moment.
-void BindFastPaths(TFastPathLevel level);
+// The features without the instruction sets above the level, so that BindKernels binds the
+// level's passes (or none, for fpNone) and the same kernel variants as for the features.
+TProcessorFeatures MaskedToFastPathLevel(TProcessorFeatures features, TFastPathLevel level);
 TFastPathLevel BoundFastPathLevel();
 
 // An opaque block-averaging draw: destination pixel (i, j), counted from Destination, becomes
@@ -52,32 +52,21 @@ struct TBlockAverageDraw {
 };
 
 // Draws it and returns true, or returns false without touching anything when no fast path is
-// bound. While a TBlockAverageBatch is open on the calling thread, the draw may wait for it to
-// close.
+// bound.
 bool FastBlockAverage(const TBlockAverageDraw& draw);
 
 // Several block-averaging draws from one large source (a frame shown at three sizes) each read
-// all of it; drawn one after the other, each reads it from memory again. While a batch is open,
-// the fast block-averaging draws of its thread from a source of at least sharedWalkBytes wait,
-// and when it closes, those that read the same source rows walk down them together, loading
-// each row once for all of them. A smaller source stays in the processor's cache from one draw
-// to the next, so its draws are drawn at once. Until the batch closes the waiting draws' sources
-// must stay as they are, their destinations must not overlap one another and must not be read
-// or written, and their notifications come before their pixels. A batch opened inside another
-// one leaves the drawing to the outer one.
-class TBlockAverageBatch {
- public:
-  // Larger than the last-level cache of most processors.
-  static constexpr std::size_t LargeSourceBytes = std::size_t{16} << 20;
+// all of it; drawn one after the other, each reads it from memory again. Draws that read the
+// same source rows walk down them together instead, loading each row once for all of them. The
+// destinations must not overlap one another or the sources. Returns false without touching
+// anything when no fast path is bound; else every draw is made, and should memory for the shared
+// walk be short, the draws are made one by one. Throws std::bad_alloc only before writing.
+bool FastBlockAveragesTogether(std::span<const TBlockAverageDraw> draws);
 
-  explicit TBlockAverageBatch(std::size_t sharedWalkBytes = LargeSourceBytes);
-  ~TBlockAverageBatch();
-  TBlockAverageBatch(const TBlockAverageBatch&) = delete;
-  TBlockAverageBatch& operator=(const TBlockAverageBatch&) = delete;
-
- private:
-  bool outermost_;
-};
+// The source size from which drawing its block averages together pays: larger than the
+// last-level cache of most processors, so a smaller source stays in the cache from one draw to
+// the next.
+inline constexpr std::size_t LargeSourceBytes = std::size_t{16} << 20;
 
 // LinearStretch's opaque pixel loop: destination pixel (i, j), counted from destination, becomes
 // BilinearCombine(columns[i].Weight, rows[j].Weight, source pixel (columns[i].Position,

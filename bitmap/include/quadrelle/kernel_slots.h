@@ -10,7 +10,8 @@
 // The vector definitions do not always round like the plain one; each variant's own definition
 // is binding for it, and kernel_variants.h lists every variant so tests can call each directly.
 //
-// Code that has called kernels calls EMMS once when its batch is over.
+// Each public entry point that calls kernels ends its batch of calls with EMMS, once, through a
+// guard that also runs when an exception leaves it.
 
 #include <cstdint>
 

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "quadrelle/class_list.h"
+#include "quadrelle/fast_paths.h"
 #include "quadrelle/kernels.h"
 #include "quadrelle/modes.h"
 #include "quadrelle/notifiable_persistent.h"
@@ -31,6 +33,19 @@ class TCustomResampler : public TCustomSampler {
   virtual float GetWidth() const = 0;
   virtual void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
                         const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) = 0;
+
+  // Whether an opaque Resample writes every pixel of its clipped rectangle and, should it fail,
+  // fails before writing any: a caller may then leave the rectangle's old pixels unerased.
+  virtual bool OverwritesClipOrFailsFirst() const { return false; }
+
+  // The whole-row block averaging that Resample with these arguments consists of, if it does:
+  // then the caller may make it instead, together with other draws from the same source.
+  virtual std::optional<TBlockAverageDraw> WholeRowBlockAverage(TBitmap32& /*dst*/, const TRect& /*dstRect*/,
+                                                                const TRect& /*dstClip*/, const TBitmap32& /*src*/,
+                                                                const TRect& /*srcRect*/, TDrawMode /*drawMode*/,
+                                                                const TPixelCombineEvent& /*combineCallback*/) const {
+    return std::nullopt;
+  }
 };
 
 enum TPixelAccessMode : std::uint8_t { pamUnsafe, pamSafe, pamWrap, pamTransparentEdge };
@@ -87,6 +102,12 @@ class TDraftResampler : public TLinearResampler {
   const char* ClassName() const override { return Class.Name; }
   void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
                 const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) override;
+  // Every way DraftScale draws plans its whole draw before writing a pixel.
+  bool OverwritesClipOrFailsFirst() const override { return true; }
+  std::optional<TBlockAverageDraw> WholeRowBlockAverage(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip,
+                                                        const TBitmap32& src, const TRect& srcRect,
+                                                        TDrawMode drawMode,
+                                                        const TPixelCombineEvent& combineCallback) const override;
 };
 
 enum TKernelMode : std::uint8_t { kmDynamic, kmTableNearest, kmTableLinear };

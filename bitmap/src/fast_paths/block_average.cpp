@@ -1,0 +1,209 @@
+// The block-averaging fast path: each draw made ready for the passes as a plan, and draws from
+// one source grouped to walk down it together.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "fast_path_binding.h"
+#include "quadrelle/fast_paths.h"
+#include "quadrelle/fixed_math.h"
+
+namespace quadrelle {
+
+namespace {
+
+using fast_paths::RowPadding;
+
+// Boundaries 0, FixedMul(1, step), ... FixedMul(count, step). Returns the largest difference:
+// the widest block.
+std::int32_t FillBlockBounds(std::int32_t* bounds, std::int32_t count, TFixed step) {
+  std::int32_t widest = 0;
+  bounds[0] = 0;
+  for (std::int32_t k = 1; k <= count; ++k) {
+    bounds[k] = FixedMul(k, step);
+    widest = std::max(widest, bounds[k] - bounds[k - 1]);
+  }
+  return widest;
+}
+
+// A block sum in 16-bit lanes holds at most 65,535: 257 pixels of 255.
+constexpr std::uint64_t LargestAreaFor16BitLanes = 257;
+
+// BoxAverage's floor(2^24 / area); blocks above 2^24 pixels get 0, and so a mean of 0.
+std::uint32_t Reciprocal(std::uint64_t area) {
+  return area > 0x1000000u ? 0 : static_cast<std::uint32_t>(0x1000000u / area);
+}
+
+// Scratch the passes overwrite before they read it, so it is left uninitialised.
+std::unique_ptr<std::uint64_t[]> ScratchWords(std::size_t count) {
+  return std::make_unique_for_overwrite<std::uint64_t[]>(count);
+}
+
+// One block-averaging draw made ready for the passes: its block boundaries, the reciprocals of
+// its block areas, and how much scratch its block rows need.
+class TBlockAveragePlan {
+ public:
+  explicit TBlockAveragePlan(const TBlockAverageDraw& draw) : draw_(draw) {
+    const std::size_t paddedWidth = static_cast<std::size_t>(draw.Width) + RowPadding;
+    columnBounds_.resize(paddedWidth + 1);
+    const std::int32_t widestBlock = FillBlockBounds(columnBounds_.data(), draw.Width, draw.StepX);
+    std::fill(columnBounds_.begin() + draw.Width + 1, columnBounds_.end(), columnBounds_[draw.Width]);
+    rowBounds_.resize(static_cast<std::size_t>(draw.Height) + 1);
+    const std::int32_t tallestBlock = FillBlockBounds(rowBounds_.data(), draw.Height, draw.StepY);
+
+    // FixedMul(k + 1, step) - FixedMul(k, step) is the step's whole part or one more, so blocks
+    // come in at most two widths and two heights, and four reciprocals serve the whole draw.
+    const std::int32_t narrowWidth = draw.StepX >> 16;
+    const std::int32_t shortHeight = draw.StepY >> 16;
+    std::uint32_t reciprocals[2][2];
+    for (std::int32_t extraRow = 0; extraRow < 2; ++extraRow)
+      for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn)
+        reciprocals[extraRow][extraColumn] = Reciprocal(static_cast<std::uint64_t>(narrowWidth + extraColumn) *
+                                                        static_cast<std::uint64_t>(shortHeight + extraRow));
+    scales_.resize(2 * 4 * paddedWidth);
+    for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
+      std::uint32_t* rowScales = scales_.data() + extraRow * 4 * paddedWidth;
+      for (std::int32_t i = 0; i < draw.Width; ++i) {
+        const std::int32_t extraColumn = columnBounds_[i + 1] - columnBounds_[i] - narrowWidth;
+        std::fill(rowScales + 4 * i, rowScales + 4 * i + 4, reciprocals[extraRow][extraColumn]);
+      }
+    }
+
+    lanes16_ = static_cast<std::uint64_t>(widestBlock) * static_cast<std::uint64_t>(tallestBlock) <=
+               LargestAreaFor16BitLanes;
+    // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
+    const std::size_t wordsPerEntry = lanes16_ ? 1 : 2;
+    sumsWords_ = wordsPerEntry * (static_cast<std::size_t>(columnBounds_[draw.Width]) + 1 + RowPadding);
+    blockEndsWords_ = wordsPerEntry * (1 + paddedWidth);
+  }
+
+  std::size_t SumsWords() const { return sumsWords_; }
+  std::size_t BlockEndsWords() const { return blockEndsWords_; }
+  std::int32_t ShortBlockHeight() const { return draw_.StepY >> 16; }
+
+  // Whether the two draws read the same source rows from the same first column with sums in
+  // 16-bit lanes, and so may walk down the source together.
+  bool SharesRowsWith(const TBlockAveragePlan& other) const {
+    return lanes16_ && other.lanes16_ && draw_.Source == other.draw_.Source &&
+           draw_.SourceStride == other.draw_.SourceStride;
+  }
+
+  fast_paths::TBlockAverageJob Job(std::uint64_t* sums, std::uint64_t* blockEnds) const {
+    const std::size_t paddedWidth = static_cast<std::size_t>(draw_.Width) + RowPadding;
+    return {
+        reinterpret_cast<const std::uint8_t*>(draw_.Source),
+        std::ptrdiff_t{draw_.SourceStride} * 4,
+        reinterpret_cast<std::uint8_t*>(draw_.Destination),
+        std::ptrdiff_t{draw_.DestinationStride} * 4,
+        draw_.Width,
+        draw_.Height,
+        columnBounds_.data(),
+        rowBounds_.data(),
+        draw_.StepX >> 16,
+        draw_.StepY >> 16,
+        {scales_.data(), scales_.data() + 4 * paddedWidth},
+        reinterpret_cast<std::uint8_t*>(sums),
+        reinterpret_cast<std::uint8_t*>(blockEnds),
+    };
+  }
+
+  void Draw(std::uint64_t* sums, std::uint64_t* blockEnds) const {
+    const fast_paths::TBlockAverageJob job = Job(sums, blockEnds);
+    if (lanes16_)
+      fast_paths::Bound().Passes->AverageBlocksIn16BitLanes(job);
+    else
+      fast_paths::Bound().Passes->AverageBlocksIn32BitLanes(job);
+  }
+
+ private:
+  TBlockAverageDraw draw_;
+  std::vector<std::int32_t> columnBounds_;
+  std::vector<std::int32_t> rowBounds_;
+  std::vector<std::uint32_t> scales_;
+  bool lanes16_ = false;
+  std::size_t sumsWords_ = 0;
+  std::size_t blockEndsWords_ = 0;
+};
+
+// The scratch of a call's draws: the passes draw one block row at a time, so one scratch serves
+// every draw, sized for the largest.
+struct TBlockAverageScratch {
+  std::unique_ptr<std::uint64_t[]> Sums;
+  std::unique_ptr<std::uint64_t[]> BlockEnds;
+
+  explicit TBlockAverageScratch(std::span<const TBlockAveragePlan> plans) {
+    std::size_t sumsWords = 0;
+    std::size_t blockEndsWords = 0;
+    for (const TBlockAveragePlan& plan : plans) {
+      sumsWords = std::max(sumsWords, plan.SumsWords());
+      blockEndsWords = std::max(blockEndsWords, plan.BlockEndsWords());
+    }
+    Sums = ScratchWords(sumsWords);
+    BlockEnds = ScratchWords(blockEndsWords);
+  }
+};
+
+// Column sums in 16-bit lanes, one word per column, for the widest draw of the group.
+std::ptrdiff_t SlotBytes(std::span<const TBlockAveragePlan> group) {
+  std::size_t words = 0;
+  for (const TBlockAveragePlan& plan : group) words = std::max(words, plan.SumsWords());
+  return static_cast<std::ptrdiff_t>(words * sizeof(std::uint64_t));
+}
+
+// A group of draws that share their source rows, walking down them together. Should the memory
+// for the walk's slots be short, the draws are drawn one by one.
+void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& scratch) noexcept {
+  std::unique_ptr<std::uint64_t[]> slots;
+  if (group.size() > 1) {
+    std::size_t slotCount = 0;
+    for (const TBlockAveragePlan& plan : group)
+      slotCount += static_cast<std::size_t>(fast_paths::PendingBlockRows(plan.ShortBlockHeight()) + 1);
+    try {
+      slots = ScratchWords(slotCount * static_cast<std::size_t>(SlotBytes(group)) / sizeof(std::uint64_t));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (!slots) {
+    for (const TBlockAveragePlan& plan : group) plan.Draw(scratch.Sums.get(), scratch.BlockEnds.get());
+    return;
+  }
+  std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
+  fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), {}, {},
+                                          SlotBytes(group)};
+  std::uint8_t* slot = reinterpret_cast<std::uint8_t*>(slots.get());
+  for (std::size_t s = 0; s < group.size(); ++s) {
+    jobs[s] = group[s].Job(scratch.Sums.get(), scratch.BlockEnds.get());
+    together.SlotsPerDraw[s] = fast_paths::PendingBlockRows(jobs[s].ShortBlockHeight);
+    together.Slots[s] = slot;
+    slot += (together.SlotsPerDraw[s] + 1) * together.SlotBytes;
+  }
+  fast_paths::Bound().Passes->AverageBlocksTogetherIn16BitLanes(together);
+}
+
+}  // namespace
+
+bool FastBlockAverage(const TBlockAverageDraw& draw) { return FastBlockAveragesTogether({&draw, 1}); }
+
+bool FastBlockAveragesTogether(std::span<const TBlockAverageDraw> draws) {
+  if (!fast_paths::Bound().Passes) return false;
+  std::vector<TBlockAveragePlan> plans(draws.begin(), draws.end());
+  TBlockAverageScratch scratch(plans);
+  // The first draw not yet drawn gathers the later ones that read its rows, up to a full group,
+  // right behind it.
+  for (std::size_t first = 0; first < plans.size();) {
+    std::size_t end = first + 1;
+    for (std::size_t later = end; later < plans.size() && end - first < fast_paths::MaxGroupedDraws; ++later)
+      if (plans[later].SharesRowsWith(plans[first])) std::swap(plans[later], plans[end++]);
+    DrawGroup(std::span(plans).subspan(first, end - first), scratch);
+    first = end;
+  }
+  return true;
+}
+
+}  // namespace quadrelle

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the block-averaging passes receive: one draw made ready as plain arrays, or a group of
+// draws that walk down one source together.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quadrelle::fast_paths {
+
+// Block averaging of one draw: destination row j averages the source rows
+// [RowBounds[j], RowBounds[j + 1]) and destination pixel i the source columns
+// [ColumnBounds[i], ColumnBounds[i + 1]), both counted from Source.
+struct TBlockAverageJob {
+  const std::uint8_t* Source;  // the first block's top-left pixel
+  std::ptrdiff_t SourceStride;  // bytes
+  std::uint8_t* Destination;  // the first destination pixel
+  std::ptrdiff_t DestinationStride;  // bytes
+  std::int32_t Width;  // destination pixels per row
+  std::int32_t Height;  // destination rows
+  // Width + 1 entries, then copies of the last for RowPadding entries more.
+  const std::int32_t* ColumnBounds;
+  const std::int32_t* RowBounds;  // Height + 1 entries
+  // Blocks are NarrowBlockWidth columns wide or one more, ShortBlockHeight rows high or one more.
+  // Scales[k] holds, for blocks ShortBlockHeight + k rows high, floor(2^24 / block area) for each
+  // destination pixel, repeated in its four channel lanes, then RowPadding pixels more.
+  std::int32_t NarrowBlockWidth;
+  std::int32_t ShortBlockHeight;
+  const std::uint32_t* Scales[2];
+  // Scratch, 4 lanes per entry: the column sums or running sums of one block row for
+  // ColumnBounds[Width] + 1 + RowPadding columns, and the running sums at the block ends of one
+  // row for 1 + Width + RowPadding blocks.
+  std::uint8_t* Sums;
+  std::uint8_t* BlockEnds;
+};
+
+// Draws that read the same source rows from the same first column (one frame shown at several
+// sizes), averaged in one walk down the source that loads each source row once for all of them.
+// Their sums fit 16-bit lanes. Each draw gets SlotsPerDraw[s] + 1 slots of SlotBytes, the
+// sums of one block row each: enough for PendingBlockRows of its blocks, and one more for the
+// rows below its last block row.
+inline constexpr std::int32_t MaxGroupedDraws = 3;
+// Rows read side by side in a band: on a 2160p frame 8 measured faster than 4, 12, 16 or 32.
+inline constexpr std::int32_t GroupBandRows = 8;
+struct TBlockAverageGroup {
+  const TBlockAverageJob* Jobs;
+  std::int32_t Count;  // 2 to MaxGroupedDraws
+  std::uint8_t* Slots[MaxGroupedDraws];
+  std::int32_t SlotsPerDraw[MaxGroupedDraws];
+  // Entries of 4 16-bit lanes: one more than the widest draw covers columns, and RowPadding
+  // more for vectors that run past them.
+  std::ptrdiff_t SlotBytes;
+};
+
+// The block rows that one band of GroupBandRows source rows touches at most, blocks being
+// shortBlockHeight rows high or more.
+inline constexpr std::int32_t PendingBlockRows(std::int32_t shortBlockHeight) {
+  return (GroupBandRows - 1) / shortBlockHeight + 2;
+}
+
+}  // namespace quadrelle::fast_paths
