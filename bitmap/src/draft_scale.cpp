@@ -55,13 +55,13 @@ void DraftScale(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, cons
   // An opaque draw into another bitmap may go a whole row at a time; one into its own source
   // must read each block just before writing its pixel, as below.
   if (SettledDrawMode(drawMode, combineCallback) == dmOpaque && &src != &dst &&
-      FastBlockAverage({src.GetPixelPtr(srcRect.Left + offsetX, srcRect.Top + offsetY), src.Width(),
-                        dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Width(), dstClip.Width(), dstClip.Height(),
+      FastBlockAverage({src.GetPixelPtr(srcRect.Left + offsetX, srcRect.Top + offsetY), src.Stride(),
+                        dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Stride(), dstClip.Width(), dstClip.Height(),
                         stepX, stepY})) {
     EMMS();
     return;
   }
-  const std::uint32_t srcStride = static_cast<std::uint32_t>(src.Width()) * 4u;
+  const std::uint32_t srcStride = static_cast<std::uint32_t>(src.Stride()) * 4u;
   const TPixelWriter write(src, drawMode, combineCallback);
 
   TFixed blockTop = 0;

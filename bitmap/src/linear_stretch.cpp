@@ -56,7 +56,7 @@ void LinearStretch(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, c
   // An opaque draw into another bitmap may go a whole row at a time; one into its own source
   // must read each neighbourhood just before writing its pixel, as below.
   if (SettledDrawMode(drawMode, combineCallback) == dmOpaque && &src != &dst &&
-      FastLinearStretch(src, columns, rows, dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Width())) {
+      FastLinearStretch(src, columns, rows, dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Stride())) {
     EMMS();
     return;
   }

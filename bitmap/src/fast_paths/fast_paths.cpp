@@ -369,7 +369,7 @@ bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> colu
 
   const fast_paths::TLinearStretchJob job{
       src.Bits(),
-      src.Width(),
+      src.Stride(),
       reinterpret_cast<std::uint8_t*>(destination),
       std::ptrdiff_t{destinationStride} * 4,
       static_cast<std::int32_t>(columns.size()),
