@@ -130,8 +130,9 @@ TPicture ReadPicture(GstBuffer* buffer, GstCaps* caps) {
   EXPECT_TRUE(gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ));
   TPicture picture{GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame), {}};
   for (std::int32_t y = 0; y < picture.Height; ++y) {
-    const auto* row = reinterpret_cast<const TColor32*>(static_cast<const guint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)) +
-                                                        std::ptrdiff_t{y} * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
+    const auto* rows = static_cast<const guint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const auto* row =
+        reinterpret_cast<const TColor32*>(rows + std::ptrdiff_t{y} * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
     picture.Pixels.insert(picture.Pixels.end(), row, row + picture.Width);
   }
   gst_video_frame_unmap(&frame);
@@ -310,7 +311,8 @@ TEST_F(QuadrelleFitTest, OneDecodedStreamShownInThreeViewsThroughATee) {
     std::int32_t Width, Height;
     TFitSettings Settings;
   };
-  const TView views[] = {{"view0", 494, 278, {}}, {"view1", 379, 312, {"lanczos"}}, {"view2", 378, 156, {"draft", false}}};
+  const TView views[] = {
+      {"view0", 494, 278, {}}, {"view1", 379, 312, {"lanczos"}}, {"view2", 378, 156, {"draft", false}}};
   std::string description =
       "videotestsrc num-buffers=3 pattern=snow ! video/x-raw,format=BGRx,width=1280,height=720,framerate=30/1 ! "
       "tee name=t t. ! queue ! appsink name=source sync=false";
