@@ -8,8 +8,8 @@
 namespace {
 
 gboolean InitPlugin(GstPlugin* plugin) {
-  // The registry loads a plugin once per process, before any of its elements can draw; a
-  // program that started the engine itself has already bound it, and this does nothing.
+  // The plugin carries its own copy of the engine, bound here: the registry loads a plugin once
+  // per process, before any of its elements exists, so nothing draws with it while it binds.
   quadrelle::StartupEngine();
   return gst_element_register(plugin, "quadrellefit", GST_RANK_NONE, QUADRELLE_TYPE_FIT);
 }

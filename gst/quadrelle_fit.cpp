@@ -42,7 +42,8 @@ G_DEFINE_TYPE(QuadrelleFit, quadrelle_fit, GST_TYPE_VIDEO_FILTER)
 
 namespace {
 
-#define QUADRELLE_FIT_CAPS GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA }")
+// The engine's pixel, blue in the lowest byte, with or without meaningful alpha.
+constexpr const char* FitCaps = GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA }");
 
 TFitSettings Settings(QuadrelleFit* self) {
   const std::lock_guard guard(self->state->SettingsLock);
@@ -185,7 +186,7 @@ static void quadrelle_fit_class_init(QuadrelleFitClass* klass) {
   for (const GstPadDirection direction : {GST_PAD_SINK, GST_PAD_SRC})
     gst_element_class_add_pad_template(
         elementClass, gst_pad_template_new(direction == GST_PAD_SINK ? "sink" : "src", direction, GST_PAD_ALWAYS,
-                                           gst_caps_from_string(QUADRELLE_FIT_CAPS)));
+                                           gst_caps_from_string(FitCaps)));
 
   GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
   transformClass->transform_caps = TransformCaps;
