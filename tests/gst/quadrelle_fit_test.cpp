@@ -63,8 +63,10 @@ TStretchFilter StretchFilterNamed(const std::string& method) {
 }
 
 // What a stage of the given size shows for the frame, painted by the engine; bars of another
-// alpha are the stage's bars with that alpha.
-TPicture StagePaint(const TPicture& frame, std::int32_t width, std::int32_t height, const TFitSettings& settings) {
+// alpha are the stage's bars with that alpha. The fit takes the frame as fitWidth pixels wide
+// where its pixels have another shape than the stage's.
+TPicture StagePaint(const TPicture& frame, std::int32_t width, std::int32_t height, const TFitSettings& settings,
+                    std::int32_t fitWidth = 0) {
   TBitmap32 frameBitmap;
   frameBitmap.SetSize(frame.Width, frame.Height);
   std::copy(frame.Pixels.begin(), frame.Pixels.end(), frameBitmap.Bits());
@@ -72,7 +74,8 @@ TPicture StagePaint(const TPicture& frame, std::int32_t width, std::int32_t heig
   TBitmap32 stage;
   stage.SetSize(width, height);
   const TRect fitted =
-      settings.AddBorders ? FitFrameToStage(frame.Width, frame.Height, width, height) : stage.BoundsRect();
+      settings.AddBorders ? FitFrameToStage(fitWidth > 0 ? fitWidth : frame.Width, frame.Height, width, height)
+                          : stage.BoundsRect();
   ClearAndDrawFitted(frameBitmap, stage, fitted);
   TRect visible;
   IntersectRect(visible, fitted, stage.BoundsRect());
@@ -97,9 +100,10 @@ TPicture StagePaint(const TPicture& frame, std::int32_t width, std::int32_t heig
   return ::testing::AssertionSuccess();
 }
 
-std::string RawCaps(const std::string& format, std::int32_t width, std::int32_t height) {
+std::string RawCaps(const std::string& format, std::int32_t width, std::int32_t height,
+                    const std::string& par = "1/1") {
   return "video/x-raw,format=" + format + ",width=" + std::to_string(width) + ",height=" + std::to_string(height) +
-         ",framerate=30/1,pixel-aspect-ratio=1/1";
+         ",framerate=30/1,pixel-aspect-ratio=" + par;
 }
 
 // The frame in a buffer whose rows are padding pixels longer than the frame and whose first
@@ -214,6 +218,29 @@ TEST_F(QuadrelleFitTest, EveryFrameIsTheStagePaintOfItsSize) {
     EXPECT_TRUE(SamePicture(StagePaint(frame, fit.Width, fit.Height, fit.Settings),
                             Fit(harness.get(), frame, gst_video_format_from_string(fit.Format), fit.Padding,
                                 fit.Offset)));
+  }
+}
+
+TEST_F(QuadrelleFitTest, PixelsOfAnotherShapeAreFittedByTheFramesDisplayAspect) {
+  struct TShapeCase {
+    std::int32_t FrameWidth, FrameHeight;
+    const char* FramePar;
+    std::int32_t Width, Height;
+    const char* Par;
+    std::int32_t FitWidth;
+  };
+  const TShapeCase cases[] = {
+      {720, 576, "16/15", 494, 300, "1/1", 768},
+      {640, 480, "1/1", 300, 300, "4/3", 480},
+      {352, 288, "12/11", 200, 200, "6/5", 320},
+  };
+  for (const TShapeCase& shape : cases) {
+    SCOPED_TRACE(std::string(shape.FramePar) + " to " + shape.Par);
+    const THarnessOwner harness = Harness(RawCaps("BGRx", shape.FrameWidth, shape.FrameHeight, shape.FramePar),
+                                          RawCaps("BGRx", shape.Width, shape.Height, shape.Par));
+    const TPicture frame = Noise(shape.FrameWidth, shape.FrameHeight, 7);
+    EXPECT_TRUE(SamePicture(StagePaint(frame, shape.Width, shape.Height, {}, shape.FitWidth),
+                            Fit(harness.get(), frame, GST_VIDEO_FORMAT_BGRx)));
   }
 }
 
