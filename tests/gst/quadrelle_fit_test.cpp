@@ -286,6 +286,16 @@ TEST_F(QuadrelleFitTest, FormatsItCannotDrawAreNotNegotiated) {
   }
 }
 
+TEST_F(QuadrelleFitTest, RowsThatSplitAPixelAreAnErrorNotACrash) {
+  const THarnessOwner harness = Harness(RawCaps("BGRx", 64, 48), RawCaps("BGRx", 32, 24));
+  const gint stride = 64 * 4 + 2;
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, static_cast<gsize>(stride) * 48, nullptr);
+  gsize offsets[GST_VIDEO_MAX_PLANES] = {0};
+  gint strides[GST_VIDEO_MAX_PLANES] = {stride};
+  gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_BGRx, 64, 48, 1, offsets, strides);
+  EXPECT_EQ(gst_harness_push(harness.get(), buffer), GST_FLOW_ERROR);
+}
+
 // The caps a pipeline settles on after the element, as "<width>x<height> <par>".
 std::string NegotiatedSize(const std::string& element, const std::string& input, const std::string& output) {
   const std::string description = "videotestsrc num-buffers=1 ! video/x-raw,format=BGRx," + input + " ! " + element +
