@@ -64,7 +64,7 @@ struct TGstObjectTraits {
   static void Unref(void* object) { gst_object_unref(object); }
 };
 
-// Mini objects (messages, caps, events, queries) are never floating.
+// Mini objects (messages, caps, buffers, samples) are never floating.
 struct TGstMiniObjectTraits {
   static bool IsFloating(void*) { return false; }
   static void Sink(void*) {}
@@ -86,6 +86,10 @@ template <>
 struct TGstRefTraits<GstMessage> : TGstMiniObjectTraits {};
 template <>
 struct TGstRefTraits<GstCaps> : TGstMiniObjectTraits {};
+template <>
+struct TGstRefTraits<GstBuffer> : TGstMiniObjectTraits {};
+template <>
+struct TGstRefTraits<GstSample> : TGstMiniObjectTraits {};
 
 using TGstElementHandle = TGstHandle<GstElement>;
 using TGstPadHandle = TGstHandle<GstPad>;
@@ -94,5 +98,7 @@ using TGstClockHandle = TGstHandle<GstClock>;
 using TGstElementFactoryHandle = TGstHandle<GstElementFactory>;
 using TGstMessageHandle = TGstHandle<GstMessage>;
 using TGstCapsHandle = TGstHandle<GstCaps>;
+using TGstBufferHandle = TGstHandle<GstBuffer>;
+using TGstSampleHandle = TGstHandle<GstSample>;
 
 }  // namespace quadrelle

@@ -35,5 +35,7 @@ void RegisterLibyuv();
 void RegisterPixman();
 void RegisterOpenCV();
 void RegisterSwscale();
+// The in-pipeline workloads, quadrellefit against videoscale; only in builds with the plugin.
+void RegisterPipelines();
 
 }  // namespace quadrelle::bench

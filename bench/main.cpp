@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   RegisterPixman();
   RegisterOpenCV();
   RegisterSwscale();
+#ifdef QUADRELLE_PLUGIN_FILE
+  RegisterPipelines();
+#endif
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

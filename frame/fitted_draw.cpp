@@ -13,12 +13,12 @@ namespace quadrelle {
 namespace {
 
 // An opaque draw of a frame with pixels, by a resampler that writes its whole clipped area and
-// fails, if at all, before writing anything, into a whole buffer.
+// fails, if at all, before writing anything, into a whole gap-free buffer.
 bool DrawCoversFittedArea(const TBitmap32& frame, const TBitmap32& buffer) {
   const bool opaque = frame.DrawMode() == dmOpaque || (frame.DrawMode() == dmCustom && !frame.OnPixelCombine);
   const TCustomResampler* resampler = frame.Resampler();
   return opaque && !frame.Empty() && resampler != nullptr && resampler->OverwritesClipOrFailsFirst() &&
-         !buffer.Empty() && !buffer.MeasuringMode() && !buffer.Clipping();
+         !buffer.Empty() && !buffer.MeasuringMode() && !buffer.Clipping() && buffer.Stride() == buffer.Width();
 }
 
 // Fills the buffer with 0 from pixel `from` up to, not including, pixel `to`, counted row by row.

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "quadrelle/exceptions.h"
 #include "quadrelle/fast_paths.h"
@@ -36,22 +37,31 @@ TBitmap32::~TBitmap32() {
 }
 
 void TBitmap32::ChangeSize(std::int32_t& width, std::int32_t& height, std::int32_t newWidth, std::int32_t newHeight) {
-  bits_.reset();
+  TColor32* const lentBits = std::exchange(lentBits_, nullptr);
+  store_.reset();
+  bits_ = nullptr;
+  stride_ = 0;
   width = 0;
   height = 0;
   try {
     if (newWidth > 0 && newHeight > 0) {
       // Every pixel count in the engine is a signed 32-bit number (fills, rows, offsets), so a
-      // larger store is refused like any allocation that fails, instead of overflowing.
+      // larger bitmap is refused like any allocation that fails, instead of overflowing.
       const std::int64_t pixels = std::int64_t{newWidth} * newHeight;
-      TColor32* store = nullptr;
-      if (pixels <= INT32_MAX)
-        store = static_cast<TColor32*>(
+      if (pixels > INT32_MAX) throw Exception("Can't allocate the DIB handle");
+      if (lentBits != nullptr) {
+        bits_ = lentBits;
+        stride_ = lentStride_;
+      } else {
+        auto* store = static_cast<TColor32*>(
             ::operator new[](static_cast<std::size_t>(pixels) * sizeof(TColor32), StoreAlignment, std::nothrow));
-      if (store == nullptr) throw Exception("Can't allocate the DIB handle");
-      // Zero-filled, so a new store shows transparent black until its first paint.
-      std::memset(store, 0, static_cast<std::size_t>(pixels) * sizeof(TColor32));
-      bits_.reset(store);
+        if (store == nullptr) throw Exception("Can't allocate the DIB handle");
+        // Zero-filled, so a new store shows transparent black until its first paint.
+        std::memset(store, 0, static_cast<std::size_t>(pixels) * sizeof(TColor32));
+        store_.reset(store);
+        bits_ = store;
+        stride_ = newWidth;
+      }
     }
     width = newWidth;
     height = newHeight;
@@ -64,6 +74,15 @@ void TBitmap32::ChangeSize(std::int32_t& width, std::int32_t& height, std::int32
   HandleChanged();
 }
 
+void TBitmap32::Borrow(TColor32* bits, std::int32_t width, std::int32_t height, std::int32_t stride) {
+  // Through size 0, so that even a borrow of the same size is a size change.
+  SetSize(0, 0);
+  if (width <= 0 || height <= 0) return;
+  lentBits_ = bits;
+  lentStride_ = stride;
+  SetSize(width, height);
+}
+
 void TBitmap32::HandleChanged() {
   if (OnHandleChanged) OnHandleChanged(this);
 }
@@ -73,8 +92,11 @@ void TBitmap32::Clear(TColor32 fillColor) {
   if (!measuring_) {
     if (clipping_)
       FillRect(clipRect_.Left, clipRect_.Top, clipRect_.Right, clipRect_.Bottom, fillColor);
+    else if (stride_ == Width())
+      FastFill(bits_, Width() * Height(), fillColor);
     else
-      FastFill(bits_.get(), Width() * Height(), fillColor);
+      // The gaps between borrowed rows are someone else's.
+      for (std::int32_t y = 0; y < Height(); ++y) FastFill(GetScanLine(y), Width(), fillColor);
   }
   Changed();
 }

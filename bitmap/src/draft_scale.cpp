@@ -38,9 +38,9 @@ std::optional<TBlockAverageDraw> DraftBlocks(TBitmap32& dst, const TRect& dstRec
   const auto offsetX = static_cast<std::int32_t>((dstClip.Left - dstRect.Left) * static_cast<double>(scaleX));
   const auto offsetY = static_cast<std::int32_t>((dstClip.Top - dstRect.Top) * static_cast<double>(scaleY));
   return TBlockAverageDraw{src.GetPixelPtr(srcRect.Left + offsetX, srcRect.Top + offsetY),
-                           src.Width(),
+                           src.Stride(),
                            dst.GetPixelPtr(dstClip.Left, dstClip.Top),
-                           dst.Width(),
+                           dst.Stride(),
                            dstClip.Width(),
                            dstClip.Height(),
                            FixedStep(scaleX),

@@ -56,7 +56,7 @@ void LinearStretch(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, c
                                                                dstClip.Bottom, srcRect.Top, srcRect.Bottom,
                                                                src.Height());
   if (WholeRowsAllowed(dst, src, drawMode, combineCallback) &&
-      FastLinearStretch(src, columns, rows, dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Width()))
+      FastLinearStretch(src, columns, rows, dst.GetPixelPtr(dstClip.Left, dstClip.Top), dst.Stride()))
     return;
   const TPixelWriter write(src, drawMode, combineCallback);
 

@@ -54,9 +54,10 @@ program_pid=$!
 # video window's is the topmost.
 magenta_corner() {
   local box
-  box=$(convert "$1" -fuzz 25% -fill black +opaque "#ff00ff" -format "%@" info:)
-  [[ $box =~ ^[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)$ ]] || return 0
-  [ "${box%%x*}" -gt 1 ] && echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+  box=$(convert "$1" -fuzz 25% -fill black +opaque "#ff00ff" -format "%@" info: 2>/dev/null || true)
+  [[ $box =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+([0-9]+)$ ]] || return 0
+  ((BASH_REMATCH[1] > 1)) && echo "${BASH_REMATCH[2]} ${BASH_REMATCH[3]}"
+  return 0
 }
 
 screenshot() {

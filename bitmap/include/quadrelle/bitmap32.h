@@ -13,9 +13,11 @@ namespace quadrelle {
 
 class TCustomResampler;
 
-// The 32-bit bitmap: Width x Height pixels in one 64-byte-aligned block, top row first, no gap
-// between rows. It owns its resampler, carries a lock and announces changes. Nothing here takes
-// the lock by itself (except the destructor): sharers bracket their accesses with Lock/Unlock.
+// The 32-bit bitmap: Width x Height pixels, top row first, Stride pixels from one row to the
+// next. Its own store is one 64-byte-aligned block with no gap between rows (Stride equals
+// Width); a borrowed store is memory someone else owns, with rows as far apart as they lie
+// there. It owns its resampler, carries a lock and announces changes. Nothing here takes the
+// lock by itself (except the destructor): sharers bracket their accesses with Lock/Unlock.
 class TBitmap32 : public TCustomMap {
  public:
   TBitmap32();
@@ -26,10 +28,17 @@ class TBitmap32 : public TCustomMap {
   bool Empty() const override { return TCustomMap::Empty() || bits_ == nullptr; }
 
   // Accessors do no range checks; the transfers clip first.
-  TColor32* Bits() const { return bits_.get(); }
-  TColor32* GetScanLine(std::int32_t y) const { return bits_.get() + std::ptrdiff_t{y} * Width(); }
+  TColor32* Bits() const { return bits_; }
+  std::int32_t Stride() const { return stride_; }
+  TColor32* GetScanLine(std::int32_t y) const { return bits_ + std::ptrdiff_t{y} * stride_; }
   TColor32* GetPixelPtr(std::int32_t x, std::int32_t y) const { return GetScanLine(y) + x; }
   TColor32 GetPixel(std::int32_t x, std::int32_t y) const { return *GetPixelPtr(x, y); }
+
+  // Shows width x height pixels of memory it does not own, rows stride pixels apart (stride at
+  // least width), so frames that live elsewhere are drawn from and into where they are. It
+  // changes size as SetSize does, even to the same size, and keeps the memory until its next
+  // size change, which brings back a store of its own; the memory must outlive that.
+  void Borrow(TColor32* bits, std::int32_t width, std::int32_t height, std::int32_t stride);
 
   void Clear() { Clear(clBlack32); }
   void Clear(TColor32 fillColor);
@@ -91,7 +100,12 @@ class TBitmap32 : public TCustomMap {
     void operator()(TColor32* p) const;
   };
 
-  std::unique_ptr<TColor32[], AlignedFree> bits_;
+  std::unique_ptr<TColor32[], AlignedFree> store_;
+  TColor32* bits_ = nullptr;
+  std::int32_t stride_ = 0;
+  // The memory the next size change borrows, if any.
+  TColor32* lentBits_ = nullptr;
+  std::int32_t lentStride_ = 0;
   TRect clipRect_;
   TFixedRect fixedClipRect_;
   TRect clipRect24_;

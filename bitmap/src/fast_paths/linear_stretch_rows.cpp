@@ -65,7 +65,7 @@ class TLinearStretchPlan {
     const std::size_t mixedRowLanes = mixedRows_.size() / 2;
     return {
         src_.Bits(),
-        src_.Width(),
+        src_.Stride(),
         reinterpret_cast<std::uint8_t*>(destination),
         std::ptrdiff_t{destinationStride} * 4,
         width_,

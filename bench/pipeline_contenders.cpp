@@ -1,0 +1,109 @@
+// The in-pipeline workloads: one stream split by a tee into three scaled views, each view an
+// element of the contender's followed by a size filter and a sink, as a multiview application
+// builds it. The harness pushes each frame in the calling thread, so the time of one iteration
+// is the CPU time the whole pipeline spends on one frame.
+
+#include <gst/check/gstharness.h>
+#include <gst/gst.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "contender_registry.h"
+
+namespace quadrelle::bench {
+
+namespace {
+
+struct TView {
+  std::int32_t Width;
+  std::int32_t Height;
+};
+
+struct TPipelineWorkload {
+  std::string Name;
+  std::int32_t FrameWidth;
+  std::int32_t FrameHeight;
+  std::array<TView, 3> Views;
+};
+
+// The fitted sizes of the default window's stages for 16:9 frames, and the stages themselves.
+constexpr std::array<TView, 3> FittedViews{{{494, 278}, {379, 213}, {277, 156}}};
+constexpr std::array<TView, 3> WindowStages{{{757, 278}, {379, 312}, {378, 156}}};
+
+const std::array<TPipelineWorkload, 4>& PipelineWorkloads() {
+  static const std::array<TPipelineWorkload, 4> workloads{{
+      {"P1-1080p-views", 1920, 1080, FittedViews},
+      {"P2-2160p-views", 3840, 2160, FittedViews},
+      {"P3-1080p-stages", 1920, 1080, WindowStages},
+      {"P4-2160p-stages", 3840, 2160, WindowStages},
+  }};
+  return workloads;
+}
+
+struct TPipelineContender {
+  const char* Name;
+  const char* Element;
+};
+
+constexpr TPipelineContender Contenders[] = {
+    {"quadrelle", "quadrellefit"},
+    {"videoscale_bilinear", "videoscale method=bilinear"},
+    {"videoscale_4tap", "videoscale method=4-tap"},
+};
+
+struct THarnessTeardown {
+  void operator()(GstHarness* harness) const { gst_harness_teardown(harness); }
+};
+using THarnessOwner = std::unique_ptr<GstHarness, THarnessTeardown>;
+
+std::string Caps(std::int32_t width, std::int32_t height) {
+  return "video/x-raw,format=BGRx,width=" + std::to_string(width) + ",height=" + std::to_string(height) +
+         ",framerate=30/1,pixel-aspect-ratio=1/1";
+}
+
+void TimePipeline(benchmark::State& state, const TPipelineWorkload& workload, const TPipelineContender& contender) {
+  std::string description = "tee name=split";
+  for (const TView& view : workload.Views)
+    description += std::string(" split. ! ") + contender.Element + " ! " + Caps(view.Width, view.Height) +
+                   " ! fakesink sync=false";
+  const THarnessOwner harness(gst_harness_new_parse(description.c_str()));
+  gst_harness_set_src_caps_str(harness.get(), Caps(workload.FrameWidth, workload.FrameHeight).c_str());
+
+  const std::vector<TColor32> pixels = FramePixels(workload.FrameWidth, workload.FrameHeight);
+  GstBuffer* frame = gst_buffer_new_allocate(nullptr, pixels.size() * sizeof(TColor32), nullptr);
+  gst_buffer_fill(frame, 0, pixels.data(), pixels.size() * sizeof(TColor32));
+  // One untimed frame first: negotiation and the views' buffer pools.
+  if (gst_harness_push(harness.get(), gst_buffer_ref(frame)) != GST_FLOW_OK)
+    state.SkipWithError((workload.Name + ": the pipeline refuses the frame").c_str());
+  for (auto _ : state) gst_harness_push(harness.get(), gst_buffer_ref(frame));
+  gst_buffer_unref(frame);
+}
+
+}  // namespace
+
+void RegisterPipelines() {
+  gst_init(nullptr, nullptr);
+  GError* error = nullptr;
+  GstPlugin* plugin = gst_plugin_load_file(QUADRELLE_PLUGIN_FILE, &error);
+  if (plugin == nullptr) throw std::runtime_error(std::string("the quadrelle plugin: ") + error->message);
+  gst_object_unref(plugin);
+  for (const TPipelineWorkload& workload : PipelineWorkloads())
+    for (const TPipelineContender& contender : Contenders)
+      benchmark::RegisterBenchmark((workload.Name + "/" + contender.Name).c_str(),
+                                   [&workload, &contender](benchmark::State& state) {
+                                     TimePipeline(state, workload, contender);
+                                   })
+          ->Unit(benchmark::kMicrosecond)
+          // Elements may hand work to threads of their own; all of it counts.
+          ->MeasureProcessCPUTime();
+}
+
+}  // namespace quadrelle::bench

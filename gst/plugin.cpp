@@ -1,0 +1,21 @@
+// The plugin "quadrelle": the engine's stage fit for any GStreamer pipeline.
+
+#include <gst/gst.h>
+
+#include "gst/quadrelle_fit.h"
+#include "quadrelle/engine.h"
+
+namespace {
+
+gboolean InitPlugin(GstPlugin* plugin) {
+  // The plugin carries its own copy of the engine, bound here: the registry loads a plugin once
+  // per process, before any of its elements exists, so nothing draws with it while it binds.
+  quadrelle::StartupEngine();
+  return gst_element_register(plugin, "quadrellefit", GST_RANK_NONE, QUADRELLE_TYPE_FIT);
+}
+
+}  // namespace
+
+GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, quadrelle,
+                  "Fits and scales video frames with Quadrelle's pixel engine", InitPlugin, QUADRELLE_VERSION,
+                  GST_LICENSE_UNKNOWN, "Quadrelle", "https://example.org/quadrelle")
