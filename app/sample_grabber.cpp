@@ -45,6 +45,7 @@ void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
     case foRemoving:
       SetDeliveryOpen(false);
       probe_.Reset();
+      arrivals_.Reset();
       break;
     case foRemoved: {
       std::lock_guard guard(deliveryLock_);
@@ -75,6 +76,9 @@ void TSampleGrabber::MakeBin() {
   probe_ = TPadProbe(tapInput.Get(),
                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM), Probe,
                      this);
+  // Counted at the bin's input, before any conversion could drop a late frame.
+  const TGstPadHandle binInput(gst_element_get_static_pad(bin.Get(), "sink"), rmHasRef);
+  arrivals_ = TPadProbe(binInput.Get(), GST_PAD_PROBE_TYPE_BUFFER, CountArrival, this);
   bin_ = std::move(bin);
 }
 
@@ -101,6 +105,11 @@ GstPadProbeReturn TSampleGrabber::Probe(GstPad*, GstPadProbeInfo* info, gpointer
   return GST_PAD_PROBE_OK;
 }
 
+GstPadProbeReturn TSampleGrabber::CountArrival(GstPad*, GstPadProbeInfo*, gpointer self) {
+  static_cast<TSampleGrabber*>(self)->framesArrived_.fetch_add(1, std::memory_order_relaxed);
+  return GST_PAD_PROBE_OK;
+}
+
 void TSampleGrabber::TakeCaps(GstCaps* caps) {
   std::lock_guard guard(deliveryLock_);
   formatKnown_ = gst_video_info_from_caps(&format_, caps);
@@ -119,6 +128,7 @@ void TSampleGrabber::Deliver(GstBuffer* buffer) {
                             GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame)};
   const GstClockTime start = GST_BUFFER_PTS(buffer);
   const double sampleTime = GST_CLOCK_TIME_IS_VALID(start) ? static_cast<double>(start) / GST_SECOND : 0.0;
+  framesDelivered_.fetch_add(1, std::memory_order_relaxed);
   try {
     onBuffer_(this, sampleTime, top, length, layout);
   } catch (...) {

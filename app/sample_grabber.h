@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -36,6 +37,11 @@ class TSampleGrabber final : public TFilterComponent {
 
   void SetOnBuffer(TOnBuffer onBuffer);
 
+  // Frames that reached the tap from the decoder, and frames handed to OnBuffer, over the
+  // tap's life, whatever graphs it served. Any thread.
+  std::uint64_t FramesArrived() const { return framesArrived_.load(std::memory_order_relaxed); }
+  std::uint64_t FramesDelivered() const { return framesDelivered_.load(std::memory_order_relaxed); }
+
   void NotifyFilter(TFilterOperation operation) override;
   GstElement* Element() const override { return bin_.Get(); }
   TFilterRole Role() const override { return frFrameTap; }
@@ -43,6 +49,7 @@ class TSampleGrabber final : public TFilterComponent {
 
  private:
   static GstPadProbeReturn Probe(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  static GstPadProbeReturn CountArrival(GstPad* pad, GstPadProbeInfo* info, gpointer self);
   void MakeBin();
   void SetDeliveryOpen(bool open);
   void TakeCaps(GstCaps* caps);
@@ -51,6 +58,9 @@ class TSampleGrabber final : public TFilterComponent {
   std::string name_;
   TGstElementHandle bin_;
   TPadProbe probe_;
+  TPadProbe arrivals_;
+  std::atomic<std::uint64_t> framesArrived_{0};
+  std::atomic<std::uint64_t> framesDelivered_{0};
 
   std::mutex deliveryLock_;
   bool deliveryOpen_ = false;
