@@ -35,6 +35,11 @@ void TSampleGrabber::SetOnBuffer(TOnBuffer onBuffer) {
   onBuffer_ = onBuffer;
 }
 
+void TSampleGrabber::SetOnYuvBuffer(TOnYuvBuffer onYuvBuffer) {
+  std::lock_guard guard(deliveryLock_);
+  onYuvBuffer_ = onYuvBuffer;
+}
+
 void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
   switch (operation) {
     case foAdding:
@@ -63,7 +68,7 @@ void TSampleGrabber::MakeBin() {
                     LocationText(std::source_location::current()));
   TGstElementHandle convert = MakeElement(kVideoConvert);
   TGstElementHandle format = MakeElement(kCapsFilter);
-  TGstCapsHandle caps(gst_caps_from_string(kMediaType), rmHasRef);
+  TGstCapsHandle caps(gst_caps_from_string(onYuvBuffer_ ? kYuvMediaTypes : kMediaType), rmHasRef);
   g_object_set(format.Get(), "caps", caps.Get(), nullptr);
 
   TGstElementHandle bin(gst_bin_new(name_.c_str()), rmHasRef);
@@ -117,25 +122,70 @@ void TSampleGrabber::TakeCaps(GstCaps* caps) {
 
 void TSampleGrabber::Deliver(GstBuffer* buffer) {
   std::lock_guard guard(deliveryLock_);
-  if (!deliveryOpen_ || !onBuffer_ || !formatKnown_) return;
+  if (!deliveryOpen_ || !formatKnown_) return;
   GstVideoFrame frame;
   if (!gst_video_frame_map(&frame, &format_, buffer, GST_MAP_READ)) return;
-
-  const auto* top = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-  const std::ptrdiff_t available = frame.map[0].data + frame.map[0].size - top;
-  const auto length = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(available, std::numeric_limits<std::int32_t>::max()));
-  const TFrameLayout layout{TFrameLayout::roTopDown, GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
-                            GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame)};
   const GstClockTime start = GST_BUFFER_PTS(buffer);
   const double sampleTime = GST_CLOCK_TIME_IS_VALID(start) ? static_cast<double>(start) / GST_SECOND : 0.0;
-  framesDelivered_.fetch_add(1, std::memory_order_relaxed);
   try {
-    onBuffer_(this, sampleTime, top, length, layout);
+    DeliverFrame(frame, sampleTime);
   } catch (...) {
     // The stream goes on whatever the handler does: an exception must not cross into
     // GStreamer's C code, and there is nobody on this thread to show it to.
   }
   gst_video_frame_unmap(&frame);
+}
+
+namespace {
+
+TYuvFrame::TMatrix YuvMatrix(GstVideoColorMatrix matrix) {
+  switch (matrix) {
+    case GST_VIDEO_COLOR_MATRIX_BT709:
+    case GST_VIDEO_COLOR_MATRIX_SMPTE240M:
+      return TYuvFrame::mxBt709;
+    case GST_VIDEO_COLOR_MATRIX_BT2020:
+      return TYuvFrame::mxBt2020;
+    default:
+      return TYuvFrame::mxBt601;
+  }
+}
+
+// By component, not by plane: YV12 keeps V in its second plane.
+const std::uint8_t* ComponentData(const GstVideoFrame& frame, guint component) {
+  return static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, component));
+}
+
+}  // namespace
+
+void TSampleGrabber::DeliverFrame(const GstVideoFrame& frame, double sampleTime) {
+  const GstVideoFormat format = GST_VIDEO_FRAME_FORMAT(&frame);
+  if (format == GST_VIDEO_FORMAT_BGRx) {
+    if (!onBuffer_) return;
+    const std::uint8_t* top = ComponentData(frame, 0);
+    const std::ptrdiff_t available = frame.map[0].data + frame.map[0].size - top;
+    const auto length = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(available, std::numeric_limits<std::int32_t>::max()));
+    const TFrameLayout layout{TFrameLayout::roTopDown, GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
+                              GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame)};
+    framesDelivered_.fetch_add(1, std::memory_order_relaxed);
+    onBuffer_(this, sampleTime, top, length, layout);
+    return;
+  }
+  if (!onYuvBuffer_) return;
+  TYuvFrame yuv;
+  yuv.Y = ComponentData(frame, 0);
+  yuv.StrideY = GST_VIDEO_FRAME_COMP_STRIDE(&frame, 0);
+  yuv.U = ComponentData(frame, 1);
+  yuv.StrideU = GST_VIDEO_FRAME_COMP_STRIDE(&frame, 1);
+  if (format != GST_VIDEO_FORMAT_NV12) {
+    yuv.V = ComponentData(frame, 2);
+    yuv.StrideV = GST_VIDEO_FRAME_COMP_STRIDE(&frame, 2);
+  }
+  yuv.Width = GST_VIDEO_FRAME_WIDTH(&frame);
+  yuv.Height = GST_VIDEO_FRAME_HEIGHT(&frame);
+  yuv.Matrix = YuvMatrix(frame.info.colorimetry.matrix);
+  yuv.FullRange = frame.info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255;
+  framesDelivered_.fetch_add(1, std::memory_order_relaxed);
+  onYuvBuffer_(this, sampleTime, yuv);
 }
 
 }  // namespace quadrelle

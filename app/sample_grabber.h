@@ -12,6 +12,7 @@
 #include "app/gst_handle.h"
 #include "app/pad_probe.h"
 #include "frame/frame_layout.h"
+#include "frame/yuv_frame.h"
 #include "quadrelle/event.h"
 
 namespace quadrelle {
@@ -28,14 +29,21 @@ namespace quadrelle {
 class TSampleGrabber final : public TFilterComponent {
  public:
   using TOnBuffer = TEvent<TSampleGrabber*, double, const void*, std::int32_t, const TFrameLayout&>;
+  // The same delivery for a frame left in the decoder's own YUV form.
+  using TOnYuvBuffer = TEvent<TSampleGrabber*, double, const TYuvFrame&>;
 
-  // The format every delivered frame has.
+  // The format every frame delivered through OnBuffer has.
   static constexpr const char* kMediaType = "video/x-raw,format=BGRx";
+  // What the tap takes when OnYuvBuffer is set: the decoders' usual YUV forms pass through
+  // unconverted (and reach the renderer so too), anything else is converted to BGRx.
+  static constexpr const char* kYuvMediaTypes = "video/x-raw,format={I420,YV12,NV12,BGRx}";
 
   explicit TSampleGrabber(std::string name = "SampleGrabber");
   ~TSampleGrabber();
 
   void SetOnBuffer(TOnBuffer onBuffer);
+  // Takes effect for the graphs the tap joins afterwards.
+  void SetOnYuvBuffer(TOnYuvBuffer onYuvBuffer);
 
   // Frames that reached the tap from the decoder, and frames handed to OnBuffer, over the
   // tap's life, whatever graphs it served. Any thread.
@@ -54,6 +62,7 @@ class TSampleGrabber final : public TFilterComponent {
   void SetDeliveryOpen(bool open);
   void TakeCaps(GstCaps* caps);
   void Deliver(GstBuffer* buffer);
+  void DeliverFrame(const GstVideoFrame& frame, double sampleTime);
 
   std::string name_;
   TGstElementHandle bin_;
@@ -67,6 +76,7 @@ class TSampleGrabber final : public TFilterComponent {
   bool formatKnown_ = false;
   GstVideoInfo format_{};
   TOnBuffer onBuffer_;
+  TOnYuvBuffer onYuvBuffer_;
 };
 
 }  // namespace quadrelle

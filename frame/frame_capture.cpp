@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "frame/bitmap_lock.h"
+#include "frame/yuv_conversion.h"
 #include "quadrelle/bitmap32.h"
 
 namespace quadrelle {
@@ -41,11 +42,24 @@ bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLe
   return true;
 }
 
+namespace {
+
+void InvalidateStages(std::span<TRepaintTarget* const> stages) {
+  for (TRepaintTarget* stage : stages)
+    if (stage) stage->Invalidate();
+}
+
+}  // namespace
+
 void CaptureFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout,
                   std::span<TRepaintTarget* const> stages) {
   CopyFrame(frameBitmap, buffer, bufferLength, layout);
-  for (TRepaintTarget* stage : stages)
-    if (stage) stage->Invalidate();
+  InvalidateStages(stages);
+}
+
+void CaptureFrame(TBitmap32& frameBitmap, const TYuvFrame& frame, std::span<TRepaintTarget* const> stages) {
+  ConvertYuvFrame(frameBitmap, frame);
+  InvalidateStages(stages);
 }
 
 }  // namespace quadrelle

@@ -5,6 +5,7 @@
 
 #include "frame/frame_layout.h"
 #include "frame/repaint_target.h"
+#include "frame/yuv_frame.h"
 
 namespace quadrelle {
 
@@ -22,5 +23,7 @@ bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLe
 // order, after every delivery, copied or not. No lock is held while they are asked.
 void CaptureFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout,
                   std::span<TRepaintTarget* const> stages);
+// The same for a frame in the decoder's own YUV form, converted on its way into the bitmap.
+void CaptureFrame(TBitmap32& frameBitmap, const TYuvFrame& frame, std::span<TRepaintTarget* const> stages);
 
 }  // namespace quadrelle
