@@ -86,6 +86,10 @@ template <>
 struct TGstRefTraits<GstMessage> : TGstMiniObjectTraits {};
 template <>
 struct TGstRefTraits<GstCaps> : TGstMiniObjectTraits {};
+template <>
+struct TGstRefTraits<GstSample> : TGstMiniObjectTraits {};
+template <>
+struct TGstRefTraits<GstBuffer> : TGstMiniObjectTraits {};
 
 using TGstElementHandle = TGstHandle<GstElement>;
 using TGstPadHandle = TGstHandle<GstPad>;
@@ -94,5 +98,7 @@ using TGstClockHandle = TGstHandle<GstClock>;
 using TGstElementFactoryHandle = TGstHandle<GstElementFactory>;
 using TGstMessageHandle = TGstHandle<GstMessage>;
 using TGstCapsHandle = TGstHandle<GstCaps>;
+using TGstSampleHandle = TGstHandle<GstSample>;
+using TGstBufferHandle = TGstHandle<GstBuffer>;
 
 }  // namespace quadrelle

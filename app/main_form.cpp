@@ -132,7 +132,7 @@ void TMainForm::ConnectComponents() {
   AVIDecompressor.SetBaseFilter(bfAviDecompressor);
   AVIDecompressor.SetFilterGraph(&FilterGraph);
   SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(this));
-  SampleGrabber.SetOnYuvBuffer(TSampleGrabber::TOnYuvBuffer::Bind<&TMainForm::SampleGrabberYuvBuffer>(this));
+  SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TMainForm::SampleGrabberFrame>(this));
   SampleGrabber.SetFilterGraph(&FilterGraph);
   VideoWindow->SetFilterGraph(&FilterGraph);
   connect(VideoWindow, &TVideoWindow::PauseToggleRequested, this, &TMainForm::TogglePause, Qt::QueuedConnection);
@@ -286,7 +286,7 @@ void TMainForm::SampleGrabberBuffer(TSampleGrabber*, double, const void* buffer,
 }
 
 // Runs on the streaming thread, under the frame tap's delivery lock.
-void TMainForm::SampleGrabberYuvBuffer(TSampleGrabber*, double, const TYuvFrame& frame) {
+void TMainForm::SampleGrabberFrame(TSampleGrabber*, double, const TFrameWriter& frame) {
   CaptureFrame(*FrameBitmap, frame, FrameViews());
 }
 

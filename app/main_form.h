@@ -55,7 +55,7 @@ class TMainForm : public QWidget {
   void FormResize();
   void SampleGrabberBuffer(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
                            const TFrameLayout& layout);
-  void SampleGrabberYuvBuffer(TSampleGrabber* sender, double sampleTime, const TYuvFrame& frame);
+  void SampleGrabberFrame(TSampleGrabber* sender, double sampleTime, const TFrameWriter& frame);
   void PaintBuffer(TPaintBox32* sender);
 
   QFrame* Panel1 = nullptr;

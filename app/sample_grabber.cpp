@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <source_location>
 #include <utility>
 
@@ -35,9 +36,9 @@ void TSampleGrabber::SetOnBuffer(TOnBuffer onBuffer) {
   onBuffer_ = onBuffer;
 }
 
-void TSampleGrabber::SetOnYuvBuffer(TOnYuvBuffer onYuvBuffer) {
+void TSampleGrabber::SetOnFrame(TOnFrame onFrame) {
   std::lock_guard guard(deliveryLock_);
-  onYuvBuffer_ = onYuvBuffer;
+  onFrame_ = onFrame;
 }
 
 void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
@@ -55,6 +56,7 @@ void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
     case foRemoved: {
       std::lock_guard guard(deliveryLock_);
       formatKnown_ = false;
+      converter_.reset();
       bin_.Reset();
       break;
     }
@@ -68,7 +70,7 @@ void TSampleGrabber::MakeBin() {
                     LocationText(std::source_location::current()));
   TGstElementHandle convert = MakeElement(kVideoConvert);
   TGstElementHandle format = MakeElement(kCapsFilter);
-  TGstCapsHandle caps(gst_caps_from_string(onYuvBuffer_ ? kYuvMediaTypes : kMediaType), rmHasRef);
+  TGstCapsHandle caps(gst_caps_from_string(onFrame_ ? kAnyMediaType : kMediaType), rmHasRef);
   g_object_set(format.Get(), "caps", caps.Get(), nullptr);
 
   TGstElementHandle bin(gst_bin_new(name_.c_str()), rmHasRef);
@@ -118,6 +120,8 @@ GstPadProbeReturn TSampleGrabber::CountArrival(GstPad*, GstPadProbeInfo*, gpoint
 void TSampleGrabber::TakeCaps(GstCaps* caps) {
   std::lock_guard guard(deliveryLock_);
   formatKnown_ = gst_video_info_from_caps(&format_, caps);
+  converter_.reset();
+  if (formatKnown_ && onFrame_ && GST_VIDEO_INFO_FORMAT(&format_) != GST_VIDEO_FORMAT_BGRx) converter_.emplace(format_);
 }
 
 void TSampleGrabber::Deliver(GstBuffer* buffer) {
@@ -136,32 +140,11 @@ void TSampleGrabber::Deliver(GstBuffer* buffer) {
   gst_video_frame_unmap(&frame);
 }
 
-namespace {
-
-TYuvFrame::TMatrix YuvMatrix(GstVideoColorMatrix matrix) {
-  switch (matrix) {
-    case GST_VIDEO_COLOR_MATRIX_BT709:
-    case GST_VIDEO_COLOR_MATRIX_SMPTE240M:
-      return TYuvFrame::mxBt709;
-    case GST_VIDEO_COLOR_MATRIX_BT2020:
-      return TYuvFrame::mxBt2020;
-    default:
-      return TYuvFrame::mxBt601;
-  }
-}
-
-// By component, not by plane: YV12 keeps V in its second plane.
-const std::uint8_t* ComponentData(const GstVideoFrame& frame, guint component) {
-  return static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, component));
-}
-
-}  // namespace
-
 void TSampleGrabber::DeliverFrame(const GstVideoFrame& frame, double sampleTime) {
   const GstVideoFormat format = GST_VIDEO_FRAME_FORMAT(&frame);
   if (format == GST_VIDEO_FORMAT_BGRx) {
     if (!onBuffer_) return;
-    const std::uint8_t* top = ComponentData(frame, 0);
+    const auto* top = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
     const std::ptrdiff_t available = frame.map[0].data + frame.map[0].size - top;
     const auto length = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(available, std::numeric_limits<std::int32_t>::max()));
     const TFrameLayout layout{TFrameLayout::roTopDown, GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
@@ -170,22 +153,9 @@ void TSampleGrabber::DeliverFrame(const GstVideoFrame& frame, double sampleTime)
     onBuffer_(this, sampleTime, top, length, layout);
     return;
   }
-  if (!onYuvBuffer_) return;
-  TYuvFrame yuv;
-  yuv.Y = ComponentData(frame, 0);
-  yuv.StrideY = GST_VIDEO_FRAME_COMP_STRIDE(&frame, 0);
-  yuv.U = ComponentData(frame, 1);
-  yuv.StrideU = GST_VIDEO_FRAME_COMP_STRIDE(&frame, 1);
-  if (format != GST_VIDEO_FORMAT_NV12) {
-    yuv.V = ComponentData(frame, 2);
-    yuv.StrideV = GST_VIDEO_FRAME_COMP_STRIDE(&frame, 2);
-  }
-  yuv.Width = GST_VIDEO_FRAME_WIDTH(&frame);
-  yuv.Height = GST_VIDEO_FRAME_HEIGHT(&frame);
-  yuv.Matrix = YuvMatrix(frame.info.colorimetry.matrix);
-  yuv.FullRange = frame.info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255;
+  if (!converter_ || !onFrame_) return;
   framesDelivered_.fetch_add(1, std::memory_order_relaxed);
-  onYuvBuffer_(this, sampleTime, yuv);
+  onFrame_(this, sampleTime, TConvertingFrameWriter(frame, *converter_));
 }
 
 }  // namespace quadrelle

@@ -6,13 +6,15 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "app/converting_frame_writer.h"
 #include "app/filter_component.h"
 #include "app/gst_handle.h"
 #include "app/pad_probe.h"
 #include "frame/frame_layout.h"
-#include "frame/yuv_frame.h"
+#include "frame/frame_writer.h"
 #include "quadrelle/event.h"
 
 namespace quadrelle {
@@ -29,21 +31,23 @@ namespace quadrelle {
 class TSampleGrabber final : public TFilterComponent {
  public:
   using TOnBuffer = TEvent<TSampleGrabber*, double, const void*, std::int32_t, const TFrameLayout&>;
-  // The same delivery for a frame left in the decoder's own YUV form.
-  using TOnYuvBuffer = TEvent<TSampleGrabber*, double, const TYuvFrame&>;
+  // The same delivery for a frame left in the decoder's own form, which writes itself into a
+  // 32-bit bitmap on request.
+  using TOnFrame = TEvent<TSampleGrabber*, double, const TFrameWriter&>;
 
   // The format every frame delivered through OnBuffer has.
   static constexpr const char* kMediaType = "video/x-raw,format=BGRx";
-  // What the tap takes when OnYuvBuffer is set: the decoders' usual YUV forms pass through
-  // unconverted (and reach the renderer so too), anything else is converted to BGRx.
-  static constexpr const char* kYuvMediaTypes = "video/x-raw,format={I420,YV12,NV12,BGRx}";
+  // What the tap takes when OnFrame is set: any raw video, so the decoder's frames pass through
+  // unconverted, to the renderer too.
+  static constexpr const char* kAnyMediaType = "video/x-raw";
 
   explicit TSampleGrabber(std::string name = "SampleGrabber");
   ~TSampleGrabber();
 
   void SetOnBuffer(TOnBuffer onBuffer);
-  // Takes effect for the graphs the tap joins afterwards.
-  void SetOnYuvBuffer(TOnYuvBuffer onYuvBuffer);
+  // Takes effect for the graphs the tap joins afterwards. BGRx frames still come through
+  // OnBuffer when it is set.
+  void SetOnFrame(TOnFrame onFrame);
 
   // Frames that reached the tap from the decoder, and frames handed to OnBuffer, over the
   // tap's life, whatever graphs it served. Any thread.
@@ -76,7 +80,9 @@ class TSampleGrabber final : public TFilterComponent {
   bool formatKnown_ = false;
   GstVideoInfo format_{};
   TOnBuffer onBuffer_;
-  TOnYuvBuffer onYuvBuffer_;
+  TOnFrame onFrame_;
+  // Made for each new format of frames delivered through OnFrame.
+  std::optional<TFrameConverter> converter_;
 };
 
 }  // namespace quadrelle

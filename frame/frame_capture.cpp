@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "frame/bitmap_lock.h"
-#include "frame/yuv_conversion.h"
 #include "quadrelle/bitmap32.h"
 
 namespace quadrelle {
@@ -42,6 +41,16 @@ bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLe
   return true;
 }
 
+bool WriteFrame(TBitmap32& frameBitmap, const TFrameWriter& frame) {
+  TBitmapLock bitmapLock(frameBitmap);
+  std::lock_guard guard(bitmapLock);
+  const std::int32_t width = frameBitmap.Width();
+  const std::int32_t height = frameBitmap.Height();
+  if (width <= 0 || height <= 0 || frameBitmap.Bits() == nullptr) return false;
+  if (frame.Width() != width || frame.Height() != height) return false;
+  return frame.Write(reinterpret_cast<std::uint8_t*>(frameBitmap.Bits()), width * 4);
+}
+
 namespace {
 
 void InvalidateStages(std::span<TRepaintTarget* const> stages) {
@@ -57,8 +66,8 @@ void CaptureFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t buffe
   InvalidateStages(stages);
 }
 
-void CaptureFrame(TBitmap32& frameBitmap, const TYuvFrame& frame, std::span<TRepaintTarget* const> stages) {
-  ConvertYuvFrame(frameBitmap, frame);
+void CaptureFrame(TBitmap32& frameBitmap, const TFrameWriter& frame, std::span<TRepaintTarget* const> stages) {
+  WriteFrame(frameBitmap, frame);
   InvalidateStages(stages);
 }
 
