@@ -49,8 +49,8 @@ class TSampleGrabber final : public TFilterComponent {
   // OnBuffer when it is set.
   void SetOnFrame(TOnFrame onFrame);
 
-  // Frames that reached the tap from the decoder, and frames handed to OnBuffer, over the
-  // tap's life, whatever graphs it served. Any thread.
+  // Frames that reached the tap from the decoder, and frames handed to OnBuffer or OnFrame,
+  // over the tap's life, whatever graphs it served. Any thread.
   std::uint64_t FramesArrived() const { return framesArrived_.load(std::memory_order_relaxed); }
   std::uint64_t FramesDelivered() const { return framesDelivered_.load(std::memory_order_relaxed); }
 

@@ -8,8 +8,17 @@
 # Prints per movie the frames decoded, delivered to capture and painted per stage, and the CPU
 # seconds of each player; then "<workload> <peer> <ratio>" lines (program CPU over the peer's)
 # and one PASS or FAIL line per target. Exits 1 when a target fails.
+# Then, where Xvfb is installed, the same figures on a virtual X server with the real video
+# sinks, as information: there the program's video window and GStreamer's peer draw with
+# software OpenGL, the peer at the size of the program's video window.
+#   end_to_end.sh --xvfb PROGRAM    only that part, on the X server it runs under
 set -euo pipefail
 
+xvfb=""
+if [ "$1" = "--xvfb" ]; then
+  xvfb=yes
+  shift
+fi
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,7 +28,15 @@ trap 'rm -rf "$work"' EXIT
 settle=2
 window=7
 ticksPerSecond=$(getconf CLK_TCK)
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work
+export XDG_RUNTIME_DIR=$work
+# The program's video window in its designed layout.
+videoWindowSize="width=378,height=156"
+if [ -n "$xvfb" ]; then
+  export QT_QPA_PLATFORM=xcb
+  shownPeer=(glupload ! glcolorconvert ! glcolorscale ! "video/x-raw(memory:GLMemory),$videoWindowSize" ! glimagesink sync=true)
+else
+  export QT_QPA_PLATFORM=offscreen
+fi
 
 # make_movie NAME WIDTH HEIGHT RATE ENCODER...: ten seconds of a moving test picture, no sound.
 make_movie() {
@@ -73,11 +90,19 @@ for name in "${movies[@]}"; do
   program_cpu=$(QUADRELLE_FRAME_COUNTS=1 timed "$work/program.log" "$program" "$movie")
   convert_cpu=$(timed "$work/gst.log" gst_play "$movie" videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true)
   decode_cpu=$(timed "$work/gst.log" gst_play "$movie" fakesink sync=true)
+  shown=""
+  [ -n "$xvfb" ] && shown=" gst_decode_show $(timed "$work/gst.log" gst_play "$movie" "${shownPeer[@]}")"
   counts=$(awk '$1 == "frames" { $1 = ""; printf "%s", $0 }' "$work/program.log")
   [ -n "$counts" ] || { echo "$name: the program reported no frame counts:" >&2; cat "$work/program.log" >&2; exit 1; }
-  echo "$name cpu program $program_cpu gst_decode_convert $convert_cpu gst_decode $decode_cpu frames$counts" | tee -a "$results"
+  echo "${xvfb:+xvfb-}$name cpu program $program_cpu gst_decode_convert $convert_cpu gst_decode $decode_cpu$shown frames$counts" |
+    tee -a "$results"
 done
+if [ -n "$xvfb" ]; then
+  awk '{ for (i = 5; i < NF && $i != "frames"; i += 2) printf "%s %s %.3f\n", $1, $i, $4 / $(i + 1) }' "$results"
+  exit 0
+fi
 
+status=0
 awk '
   function target(verdict, label, value, relation, limit) {
     if (verdict == "FAIL") failed = 1
@@ -101,4 +126,9 @@ awk '
   END {
     for (t = 1; t <= targetCount; ++t) print targets[t]
     exit failed
-  }' "$results"
+  }' "$results" || status=$?
+
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1600x1200x24" "$0" --xvfb "$program" || echo "the run under Xvfb failed" >&2
+fi
+exit "$status"

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "frame/frame_layout.h"
-#include "frame/repaint_target.h"
 #include "frame/frame_writer.h"
+#include "frame/repaint_target.h"
 
 namespace quadrelle {
 
