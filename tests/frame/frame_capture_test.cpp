@@ -130,7 +130,9 @@ TEST_F(FrameCaptureTest, AFrameWritesItselfOnlyIntoABitmapOfItsOwnSizeAndStagesA
     CaptureFrame(frame, writer, stages_);
     EXPECT_EQ(writer.writes, c.written ? 1 : 0) << c.frameWidth << " x " << c.frameHeight;
     EXPECT_EQ(log_, (std::vector<std::string>{"Stage1", "Stage2", "Stage3"}));
-    if (c.written) EXPECT_EQ(Pixels(frame), (std::vector<TColor32>{0, 1, 2, 3, 4, 5}));
+    if (c.written) {
+      EXPECT_EQ(Pixels(frame), (std::vector<TColor32>{0, 1, 2, 3, 4, 5}));
+    }
   }
 }
 
