@@ -16,6 +16,15 @@ class TDeliveredTimes {
     form.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TDeliveredTimes::Receive>(this));
     form.SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TDeliveredTimes::ReceiveFrame>(this));
   }
+  // The window outlives the recorder and may still be playing: its own handlers take over
+  // again, and rebinding takes the tap's delivery lock, so no delivery is inside the recorder
+  // after this.
+  ~TDeliveredTimes() {
+    form_.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(&form_));
+    form_.SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TMainForm::SampleGrabberFrame>(&form_));
+  }
+  TDeliveredTimes(const TDeliveredTimes&) = delete;
+  TDeliveredTimes& operator=(const TDeliveredTimes&) = delete;
   std::vector<double> Times() const {
     std::lock_guard guard(lock_);
     return times_;
