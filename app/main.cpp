@@ -3,7 +3,9 @@
 
 #include "app/application.h"
 #include "app/display_platform.h"
+#include "app/frame_count_report.h"
 #include "app/main_form.h"
+#include "app/termination_signals.h"
 #include "quadrelle/engine.h"
 
 namespace {
@@ -29,10 +31,12 @@ int main(int argc, char* argv[]) {
   const QString movie = arguments.size() > 1 ? arguments.at(1) : QString();
   return application.Run([&movie] {
     const TEngineSession engine;
+    const quadrelle::TTerminationSignals terminationSignals;
     quadrelle::TMainForm mainForm;
     mainForm.show();
     if (!movie.isEmpty())
       QMetaObject::invokeMethod(&mainForm, [&mainForm, &movie] { mainForm.OpenMovie(movie); }, Qt::QueuedConnection);
     QApplication::exec();
+    if (quadrelle::FrameCountsWanted()) quadrelle::ReportFrameCounts(mainForm, stderr);
   });
 }

@@ -132,6 +132,7 @@ void TMainForm::ConnectComponents() {
   AVIDecompressor.SetBaseFilter(bfAviDecompressor);
   AVIDecompressor.SetFilterGraph(&FilterGraph);
   SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(this));
+  SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TMainForm::SampleGrabberFrame>(this));
   SampleGrabber.SetFilterGraph(&FilterGraph);
   VideoWindow->SetFilterGraph(&FilterGraph);
   connect(VideoWindow, &TVideoWindow::PauseToggleRequested, this, &TMainForm::TogglePause, Qt::QueuedConnection);
@@ -281,9 +282,15 @@ void TMainForm::FormClose() {
 // Runs on the streaming thread, under the frame tap's delivery lock.
 void TMainForm::SampleGrabberBuffer(TSampleGrabber*, double, const void* buffer, std::int32_t bufferLength,
                                     const TFrameLayout& layout) {
-  const std::array<TRepaintTarget*, 4> views{Stage1, Stage2, Stage3, VideoWindow};
-  CaptureFrame(*FrameBitmap, buffer, bufferLength, layout, views);
+  CaptureFrame(*FrameBitmap, buffer, bufferLength, layout, FrameViews());
 }
+
+// Runs on the streaming thread, under the frame tap's delivery lock.
+void TMainForm::SampleGrabberFrame(TSampleGrabber*, double, const TFrameWriter& frame) {
+  CaptureFrame(*FrameBitmap, frame, FrameViews());
+}
+
+std::array<TRepaintTarget*, 4> TMainForm::FrameViews() const { return {Stage1, Stage2, Stage3, VideoWindow}; }
 
 // A new frame leaves all three stages out of date at once, and the video window's picture too
 // while the window shows the frames itself. The first of them to paint paints the others as

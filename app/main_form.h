@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "app/filter.h"
 #include "app/filter_graph.h"
 #include "app/sample_grabber.h"
+#include "frame/repaint_target.h"
 #include "quadrelle/bitmap32.h"
 
 class QFileDialog;
@@ -53,6 +55,7 @@ class TMainForm : public QWidget {
   void FormResize();
   void SampleGrabberBuffer(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
                            const TFrameLayout& layout);
+  void SampleGrabberFrame(TSampleGrabber* sender, double sampleTime, const TFrameWriter& frame);
   void PaintBuffer(TPaintBox32* sender);
 
   QFrame* Panel1 = nullptr;
@@ -88,6 +91,8 @@ class TMainForm : public QWidget {
   void AlignControls();
   std::optional<QString> ExecuteOpenDialog();
   TPaintBox32* CreateStage(QWidget* parent, const char* name);
+  // The views a new frame leaves out of date, in the order they are asked to repaint.
+  std::array<TRepaintTarget*, 4> FrameViews() const;
 
   TFileChoice fileChoice_;
 };

@@ -35,6 +35,11 @@ void TSampleGrabber::SetOnBuffer(TOnBuffer onBuffer) {
   onBuffer_ = onBuffer;
 }
 
+void TSampleGrabber::SetOnFrame(TOnFrame onFrame) {
+  std::lock_guard guard(deliveryLock_);
+  onFrame_ = onFrame;
+}
+
 void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
   switch (operation) {
     case foAdding:
@@ -45,10 +50,12 @@ void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
     case foRemoving:
       SetDeliveryOpen(false);
       probe_.Reset();
+      arrivals_.Reset();
       break;
     case foRemoved: {
       std::lock_guard guard(deliveryLock_);
       formatKnown_ = false;
+      converter_.reset();
       bin_.Reset();
       break;
     }
@@ -62,7 +69,7 @@ void TSampleGrabber::MakeBin() {
                     LocationText(std::source_location::current()));
   TGstElementHandle convert = MakeElement(kVideoConvert);
   TGstElementHandle format = MakeElement(kCapsFilter);
-  TGstCapsHandle caps(gst_caps_from_string(kMediaType), rmHasRef);
+  TGstCapsHandle caps(gst_caps_from_string(onFrame_ ? kAnyMediaType : kMediaType), rmHasRef);
   g_object_set(format.Get(), "caps", caps.Get(), nullptr);
 
   TGstElementHandle bin(gst_bin_new(name_.c_str()), rmHasRef);
@@ -75,6 +82,9 @@ void TSampleGrabber::MakeBin() {
   probe_ = TPadProbe(tapInput.Get(),
                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM), Probe,
                      this);
+  // Counted at the bin's input, before any conversion could drop a late frame.
+  const TGstPadHandle binInput(gst_element_get_static_pad(bin.Get(), "sink"), rmHasRef);
+  arrivals_ = TPadProbe(binInput.Get(), GST_PAD_PROBE_TYPE_BUFFER, CountArrival, this);
   bin_ = std::move(bin);
 }
 
@@ -101,31 +111,50 @@ GstPadProbeReturn TSampleGrabber::Probe(GstPad*, GstPadProbeInfo* info, gpointer
   return GST_PAD_PROBE_OK;
 }
 
+GstPadProbeReturn TSampleGrabber::CountArrival(GstPad*, GstPadProbeInfo*, gpointer self) {
+  static_cast<TSampleGrabber*>(self)->framesArrived_.fetch_add(1, std::memory_order_relaxed);
+  return GST_PAD_PROBE_OK;
+}
+
 void TSampleGrabber::TakeCaps(GstCaps* caps) {
   std::lock_guard guard(deliveryLock_);
   formatKnown_ = gst_video_info_from_caps(&format_, caps);
+  converter_.reset();
+  if (formatKnown_ && onFrame_ && GST_VIDEO_INFO_FORMAT(&format_) != GST_VIDEO_FORMAT_BGRx) converter_.emplace(format_);
 }
 
 void TSampleGrabber::Deliver(GstBuffer* buffer) {
   std::lock_guard guard(deliveryLock_);
-  if (!deliveryOpen_ || !onBuffer_ || !formatKnown_) return;
+  if (!deliveryOpen_ || !formatKnown_) return;
   GstVideoFrame frame;
   if (!gst_video_frame_map(&frame, &format_, buffer, GST_MAP_READ)) return;
-
-  const auto* top = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-  const std::ptrdiff_t available = frame.map[0].data + frame.map[0].size - top;
-  const auto length = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(available, std::numeric_limits<std::int32_t>::max()));
-  const TFrameLayout layout{TFrameLayout::roTopDown, GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
-                            GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame)};
   const GstClockTime start = GST_BUFFER_PTS(buffer);
   const double sampleTime = GST_CLOCK_TIME_IS_VALID(start) ? static_cast<double>(start) / GST_SECOND : 0.0;
   try {
-    onBuffer_(this, sampleTime, top, length, layout);
+    DeliverFrame(frame, sampleTime);
   } catch (...) {
     // The stream goes on whatever the handler does: an exception must not cross into
     // GStreamer's C code, and there is nobody on this thread to show it to.
   }
   gst_video_frame_unmap(&frame);
+}
+
+void TSampleGrabber::DeliverFrame(const GstVideoFrame& frame, double sampleTime) {
+  const GstVideoFormat format = GST_VIDEO_FRAME_FORMAT(&frame);
+  if (format == GST_VIDEO_FORMAT_BGRx) {
+    if (!onBuffer_) return;
+    const auto* top = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const std::ptrdiff_t available = frame.map[0].data + frame.map[0].size - top;
+    const auto length = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(available, std::numeric_limits<std::int32_t>::max()));
+    const TFrameLayout layout{TFrameLayout::roTopDown, GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
+                              GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame)};
+    framesDelivered_.fetch_add(1, std::memory_order_relaxed);
+    onBuffer_(this, sampleTime, top, length, layout);
+    return;
+  }
+  if (!converter_ || !onFrame_) return;
+  framesDelivered_.fetch_add(1, std::memory_order_relaxed);
+  onFrame_(this, sampleTime, TConvertingFrameWriter(frame, *converter_));
 }
 
 }  // namespace quadrelle

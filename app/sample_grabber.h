@@ -3,14 +3,18 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "app/converting_frame_writer.h"
 #include "app/filter_component.h"
 #include "app/gst_handle.h"
 #include "app/pad_probe.h"
 #include "frame/frame_layout.h"
+#include "frame/frame_writer.h"
 #include "quadrelle/event.h"
 
 namespace quadrelle {
@@ -27,14 +31,28 @@ namespace quadrelle {
 class TSampleGrabber final : public TFilterComponent {
  public:
   using TOnBuffer = TEvent<TSampleGrabber*, double, const void*, std::int32_t, const TFrameLayout&>;
+  // The same delivery for a frame left in the decoder's own form, which writes itself into a
+  // 32-bit bitmap on request.
+  using TOnFrame = TEvent<TSampleGrabber*, double, const TFrameWriter&>;
 
-  // The format every delivered frame has.
+  // The format every frame delivered through OnBuffer has.
   static constexpr const char* kMediaType = "video/x-raw,format=BGRx";
+  // What the tap takes when OnFrame is set: any raw video, so the decoder's frames pass through
+  // unconverted, to the renderer too.
+  static constexpr const char* kAnyMediaType = "video/x-raw";
 
   explicit TSampleGrabber(std::string name = "SampleGrabber");
   ~TSampleGrabber();
 
   void SetOnBuffer(TOnBuffer onBuffer);
+  // Takes effect for the graphs the tap joins afterwards. BGRx frames still come through
+  // OnBuffer when it is set.
+  void SetOnFrame(TOnFrame onFrame);
+
+  // Frames that reached the tap from the decoder, and frames handed to OnBuffer or OnFrame,
+  // over the tap's life, whatever graphs it served. Any thread.
+  std::uint64_t FramesArrived() const { return framesArrived_.load(std::memory_order_relaxed); }
+  std::uint64_t FramesDelivered() const { return framesDelivered_.load(std::memory_order_relaxed); }
 
   void NotifyFilter(TFilterOperation operation) override;
   GstElement* Element() const override { return bin_.Get(); }
@@ -43,20 +61,28 @@ class TSampleGrabber final : public TFilterComponent {
 
  private:
   static GstPadProbeReturn Probe(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  static GstPadProbeReturn CountArrival(GstPad* pad, GstPadProbeInfo* info, gpointer self);
   void MakeBin();
   void SetDeliveryOpen(bool open);
   void TakeCaps(GstCaps* caps);
   void Deliver(GstBuffer* buffer);
+  void DeliverFrame(const GstVideoFrame& frame, double sampleTime);
 
   std::string name_;
   TGstElementHandle bin_;
   TPadProbe probe_;
+  TPadProbe arrivals_;
+  std::atomic<std::uint64_t> framesArrived_{0};
+  std::atomic<std::uint64_t> framesDelivered_{0};
 
   std::mutex deliveryLock_;
   bool deliveryOpen_ = false;
   bool formatKnown_ = false;
   GstVideoInfo format_{};
   TOnBuffer onBuffer_;
+  TOnFrame onFrame_;
+  // Made for each new format of frames delivered through OnFrame.
+  std::optional<TFrameConverter> converter_;
 };
 
 }  // namespace quadrelle

@@ -41,11 +41,34 @@ bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLe
   return true;
 }
 
+bool WriteFrame(TBitmap32& frameBitmap, const TFrameWriter& frame) {
+  TBitmapLock bitmapLock(frameBitmap);
+  std::lock_guard guard(bitmapLock);
+  const std::int32_t width = frameBitmap.Width();
+  const std::int32_t height = frameBitmap.Height();
+  if (width <= 0 || height <= 0 || frameBitmap.Bits() == nullptr) return false;
+  if (frame.Width() != width || frame.Height() != height) return false;
+  return frame.Write(reinterpret_cast<std::uint8_t*>(frameBitmap.Bits()), width * 4);
+}
+
+namespace {
+
+void InvalidateStages(std::span<TRepaintTarget* const> stages) {
+  for (TRepaintTarget* stage : stages)
+    if (stage) stage->Invalidate();
+}
+
+}  // namespace
+
 void CaptureFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout,
                   std::span<TRepaintTarget* const> stages) {
   CopyFrame(frameBitmap, buffer, bufferLength, layout);
-  for (TRepaintTarget* stage : stages)
-    if (stage) stage->Invalidate();
+  InvalidateStages(stages);
+}
+
+void CaptureFrame(TBitmap32& frameBitmap, const TFrameWriter& frame, std::span<TRepaintTarget* const> stages) {
+  WriteFrame(frameBitmap, frame);
+  InvalidateStages(stages);
 }
 
 }  // namespace quadrelle

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "frame/frame_layout.h"
+#include "frame/frame_writer.h"
 #include "frame/repaint_target.h"
 
 namespace quadrelle {
@@ -22,5 +23,12 @@ bool CopyFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLe
 // order, after every delivery, copied or not. No lock is held while they are asked.
 void CaptureFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength, const TFrameLayout& layout,
                   std::span<TRepaintTarget* const> stages);
+// Has the frame write itself into the frame bitmap, under the bitmap's lock, when it has the
+// bitmap's size; otherwise, or for an empty bitmap, the bitmap keeps the previous frame.
+// Returns whether the frame was written.
+bool WriteFrame(TBitmap32& frameBitmap, const TFrameWriter& frame);
+
+// The same capture for a frame that writes itself into the bitmap.
+void CaptureFrame(TBitmap32& frameBitmap, const TFrameWriter& frame, std::span<TRepaintTarget* const> stages);
 
 }  // namespace quadrelle

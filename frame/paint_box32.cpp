@@ -70,7 +70,11 @@ void TPaintBox32::FitBuffer() {
 
 // Marked up to date before the paint: an Invalidate that arrives while it draws (a new frame)
 // must survive it, or that frame would never be shown.
-bool TPaintBox32::TakeStaleBuffer() { return !bufferValid_.exchange(true); }
+bool TPaintBox32::TakeStaleBuffer() {
+  if (bufferValid_.exchange(true)) return false;
+  bufferPaints_.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
 
 void TPaintBox32::PaintBuffer() {
   if (!TakeStaleBuffer()) return;

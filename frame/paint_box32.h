@@ -32,6 +32,8 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   // it at once, or, failing, invalidates it again. Lets an owner paint the buffers of several
   // controls in one go.
   bool TakeStaleBuffer();
+  // How many times the buffer has been taken out of date to be painted. Any thread.
+  std::uint64_t BufferPaints() const { return bufferPaints_.load(std::memory_order_relaxed); }
 
   // Any thread: marks the buffer out of date and queues one repaint; requests that pile up
   // before the paint are merged into it.
@@ -53,6 +55,7 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   TBitmap32 buffer_;
   std::atomic<bool> bufferValid_{false};
   std::atomic<bool> repaintQueued_{false};
+  std::atomic<std::uint64_t> bufferPaints_{0};
 };
 
 }  // namespace quadrelle

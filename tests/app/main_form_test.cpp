@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -252,6 +254,32 @@ TEST_F(MainFormTest, AnOpenedMoviePlaysFromItsFirstFrameOnce) {
   const std::vector<double> times = samples.Times();
   EXPECT_EQ(times.front(), 0.0);
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << ::testing::PrintToString(times);
+}
+
+// A frame paints every view of it before the next one arrives, at the highest frame rate the
+// program is made for: all but one in a hundred frames must reach each stage and the video
+// window's own picture, and a merged repaint would lose one.
+TEST_F(MainFormTest, EveryDeliveredFrameIsPaintedInEveryViewAtSixtyFramesASecond) {
+  const fs::path movie = testing::RecordedMovie(
+      "sixty frames a second",
+      "videotestsrc pattern=smpte horizontal-speed=4 num-buffers=240 ! "
+      "video/x-raw,width=320,height=180,framerate=60/1 ! avenc_mpeg4 ! avimux ! filesink name=sink");
+  const std::array<const TPaintBox32*, 4> views{form_->Stage1, form_->Stage2, form_->Stage3, form_->VideoWindow->Picture()};
+  ASSERT_TRUE(form_->VideoWindow->DrawsFrames());
+  std::array<std::uint64_t, 4> paintsBefore{};
+  for (std::size_t view = 0; view < views.size(); ++view) paintsBefore[view] = views[view]->BufferPaints();
+  const std::uint64_t deliveredBefore = form_->SampleGrabber.FramesDelivered();
+
+  Open(PathText(movie));
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return form_->SampleGrabber.FramesDelivered() - deliveredBefore >= 150; }));
+  form_->FilterGraph.Stop();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return AllStagesPainted() && form_->VideoWindow->Picture()->BufferValid(); }));
+
+  const auto delivered = static_cast<double>(form_->SampleGrabber.FramesDelivered() - deliveredBefore);
+  for (std::size_t view = 0; view < views.size(); ++view)
+    EXPECT_GE(static_cast<double>(views[view]->BufferPaints() - paintsBefore[view]), 0.99 * delivered)
+        << views[view]->objectName().toStdString() << " of " << delivered << " frames";
 }
 
 // Writes down the cursor the program shows while the graph renders the file.

@@ -93,6 +93,49 @@ TEST_F(FrameCaptureTest, EmptyFrameBitmapCopiesNothingAndStillInvalidatesInOrder
   EXPECT_FALSE(CopyFrame(frame, &word, 4, {}));
 }
 
+// Writes its position's index into every pixel, and remembers where it was asked to write.
+class IndexingWriter final : public TFrameWriter {
+ public:
+  IndexingWriter(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
+  std::int32_t Width() const override { return width_; }
+  std::int32_t Height() const override { return height_; }
+  bool Write(std::uint8_t* pixels, std::int32_t stride) const override {
+    ++writes;
+    for (std::int32_t y = 0; y < height_; ++y)
+      for (std::int32_t x = 0; x < width_; ++x) {
+        const auto word = static_cast<std::uint32_t>(y * width_ + x);
+        std::memcpy(pixels + std::ptrdiff_t{y} * stride + x * 4, &word, 4);
+      }
+    return true;
+  }
+  mutable int writes = 0;
+
+ private:
+  std::int32_t width_;
+  std::int32_t height_;
+};
+
+TEST_F(FrameCaptureTest, AFrameWritesItselfOnlyIntoABitmapOfItsOwnSizeAndStagesAreAskedEitherWay) {
+  struct Case {
+    std::int32_t bitmapWidth, bitmapHeight, frameWidth, frameHeight;
+    bool written;
+  };
+  for (const Case c : {Case{3, 2, 3, 2, true}, Case{3, 2, 2, 3, false}, Case{3, 2, 3, 3, false}, Case{0, 0, 0, 0, false},
+                       Case{3, 0, 3, 0, false}}) {
+    TBitmap32 frame;
+    frame.SetSize(c.bitmapWidth, c.bitmapHeight);
+    frame.Clear(0x55);
+    const IndexingWriter writer(c.frameWidth, c.frameHeight);
+    log_.clear();
+    CaptureFrame(frame, writer, stages_);
+    EXPECT_EQ(writer.writes, c.written ? 1 : 0) << c.frameWidth << " x " << c.frameHeight;
+    EXPECT_EQ(log_, (std::vector<std::string>{"Stage1", "Stage2", "Stage3"}));
+    if (c.written) {
+      EXPECT_EQ(Pixels(frame), (std::vector<TColor32>{0, 1, 2, 3, 4, 5}));
+    }
+  }
+}
+
 TEST_F(FrameCaptureTest, StridedRowsInEitherOrderEndUpTheRightWayUp) {
   // 2 x 3 picture with rows padded to 16 bytes; row r holds the words 10r and 10r + 1.
   constexpr int stride = 16;

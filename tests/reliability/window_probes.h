@@ -35,6 +35,9 @@ class TDeliveryProbe {
  private:
   void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
                const TFrameLayout& layout);
+  void ReceiveFrame(TSampleGrabber* sender, double sampleTime, const TFrameWriter& frame);
+  // Runs one delivery's capture with the probe's bookkeeping around it.
+  void Deliver(const std::function<void()>& capture);
 
   TMainForm& form_;
   std::atomic<int> count_{0};
