@@ -84,12 +84,7 @@ TEST_P(BorrowedStoreTest, PaintsAsOwnedBitmapsDoAndKeepsOffThePadding) {
 }
 
 // The processor's own kernel variants, at every fast-path level.
-INSTANTIATE_TEST_SUITE_P(Levels, BorrowedStoreTest,
-                         ::testing::Values(testing::TBinding{fpNone, testing::TKernelGroup::Vector},
-                                           testing::TBinding{fpSSE2, testing::TKernelGroup::Vector},
-                                           testing::TBinding{fpAVX2, testing::TKernelGroup::Vector},
-                                           testing::TBinding{fpAVX512, testing::TKernelGroup::Vector}),
-                         testing::BindingParamName);
+INSTANTIATE_TEST_SUITE_P(Levels, BorrowedStoreTest, ::testing::ValuesIn(testing::EveryLevel), testing::BindingParamName);
 
 TEST(BorrowedStore, ShowsTheMemoryUntilTheNextSizeChangeBringsBackAStoreOfItsOwn) {
   StartupEngine();

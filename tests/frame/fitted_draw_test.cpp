@@ -108,12 +108,7 @@ TEST_P(FittedDrawTest, MeasuringTouchesNoPixelAndReportsTheSame) {
 }
 
 // The processor's own kernel variants, at every fast-path level.
-INSTANTIATE_TEST_SUITE_P(Levels, FittedDrawTest,
-                         ::testing::Values(testing::TBinding{fpNone, testing::TKernelGroup::Vector},
-                                           testing::TBinding{fpSSE2, testing::TKernelGroup::Vector},
-                                           testing::TBinding{fpAVX2, testing::TKernelGroup::Vector},
-                                           testing::TBinding{fpAVX512, testing::TKernelGroup::Vector}),
-                         testing::BindingParamName);
+INSTANTIATE_TEST_SUITE_P(Levels, FittedDrawTest, ::testing::ValuesIn(testing::EveryLevel), testing::BindingParamName);
 
 }  // namespace
 }  // namespace quadrelle

@@ -80,6 +80,14 @@ inline const TBinding EveryBinding[] = {
     {fpAVX512, TKernelGroup::Plain}, {fpAVX512, TKernelGroup::Vector},
 };
 
+// The processor's own kernel variants at every fast-path level: how frames are drawn.
+inline const TBinding EveryLevel[] = {
+    {fpNone, TKernelGroup::Vector},
+    {fpSSE2, TKernelGroup::Vector},
+    {fpAVX2, TKernelGroup::Vector},
+    {fpAVX512, TKernelGroup::Vector},
+};
+
 #define QUADRELLE_INSTANTIATE_BINDINGS(Suite)                                                        \
   INSTANTIATE_TEST_SUITE_P(Bindings, Suite, ::testing::ValuesIn(::quadrelle::testing::EveryBinding), \
                            ::quadrelle::testing::BindingParamName)
