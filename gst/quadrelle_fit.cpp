@@ -50,7 +50,7 @@ TFitSettings Settings(QuadrelleFit* self) {
   return self->state->Settings;
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
   QuadrelleFit* self = QUADRELLE_FIT(object);
   const std::lock_guard guard(self->state->SettingsLock);
   TFitSettings& settings = self->state->Settings;
@@ -58,17 +58,17 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
     case fpMethod: settings.Method = static_cast<TStretchFilter>(g_value_get_enum(value)); break;
     case fpAddBorders: settings.AddBorders = g_value_get_boolean(value); break;
     case fpBorderAlpha: settings.BorderAlpha = g_value_get_uint(value); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property); break;
   }
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property) {
   const TFitSettings settings = Settings(QUADRELLE_FIT(object));
   switch (id) {
     case fpMethod: g_value_set_enum(value, settings.Method); break;
     case fpAddBorders: g_value_set_boolean(value, settings.AddBorders); break;
     case fpBorderAlpha: g_value_set_uint(value, settings.BorderAlpha); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property); break;
   }
 }
 
