@@ -132,7 +132,8 @@ void TRenderSession::SplitterPadAdded(GstElement*, GstPad* pad, gpointer self) {
   auto& session = *static_cast<TRenderSession*>(self);
   const TMediaKind kind = MediaKindOf(pad);
   if (kind == mkOther) return;
-  if (!CanDecode(StreamCapsOf(pad).Get())) return session.SetAside(kind, pad);
+  const TGstCapsHandle caps = StreamCapsOf(pad);
+  if (!CanDecode(caps.Get())) return session.SetAside(kind, caps.Get());
   if (kind == mkVideo)
     session.LinkVideoStream(pad);
   else
@@ -164,8 +165,8 @@ void TRenderSession::SplitterNoMorePads(GstElement* splitter, gpointer self) {
   if (!videoLinked) session.TakeOutVideoPath();
 }
 
-void TRenderSession::SetAside(TMediaKind kind, GstPad* pad) {
-  TSetAsideStream stream{kind == mkVideo, MissingDecoderDescription(StreamCapsOf(pad).Get())};
+void TRenderSession::SetAside(TMediaKind kind, const GstCaps* caps) {
+  TSetAsideStream stream{kind == mkVideo, MissingDecoderDescription(caps)};
   std::lock_guard guard(lock_);
   setAside_.push_back(std::move(stream));
 }

@@ -66,7 +66,7 @@ class TRenderSession {
   void LinkVideoStream(GstPad* pad);
   void LinkAudioStream(GstPad* pad);
   void TakeOutVideoPath();
-  void SetAside(TMediaKind kind, GstPad* pad);
+  void SetAside(TMediaKind kind, const GstCaps* caps);
   TGstElementHandle Read(const TGstElementHandle& member);
   // Makes, adds and links elements one after the other; empty (and an error posted) on failure.
   std::vector<TGstElementHandle> AddChain(std::initializer_list<TElementKind> kinds);

@@ -48,7 +48,7 @@ bool WriteFrame(TBitmap32& frameBitmap, const TFrameWriter& frame) {
   const std::int32_t height = frameBitmap.Height();
   if (width <= 0 || height <= 0 || frameBitmap.Bits() == nullptr) return false;
   if (frame.Width() != width || frame.Height() != height) return false;
-  return frame.Write(reinterpret_cast<std::uint8_t*>(frameBitmap.Bits()), width * 4);
+  return frame.Write(reinterpret_cast<std::uint8_t*>(frameBitmap.Bits()), frameBitmap.Stride() * 4);
 }
 
 namespace {
