@@ -3,18 +3,26 @@
 #include <gst/video/video.h>
 
 #include <memory>
+#include <optional>
 
 #include "frame/frame_writer.h"
+#include "frame/yuv420_conversion.h"
 
 namespace quadrelle {
 
-// GStreamer's own video converter, made for one input format: the same conversion, colour
-// matrix, range and chroma handling as the videoconvert element with its defaults, so a frame
-// converted here shows exactly the picture that element would give.
+// The conversion of the videoconvert element with its defaults, made for one input format: the
+// same colour matrix, range and chroma handling, so a frame converted here shows exactly the
+// picture that element would give. Most decoders' frames (8-bit planar 4:2:0, progressive) go
+// through the engine's own vector code, several times faster, which computes GStreamer's integer
+// arithmetic for them; it is used only once it has given GStreamer's very bytes for a test frame
+// of the format. Every other format goes through GStreamer's converter.
 class TFrameConverter {
  public:
   // Converts frames of `input` to 32-bit BGRx of the same size.
   explicit TFrameConverter(const GstVideoInfo& input);
+
+  // Whether the engine's code converts the frames, rather than GStreamer's converter.
+  bool UsesEngine() const { return yuv420_.has_value(); }
 
   // Converts `source` into `pixels`, rows `stride` bytes apart. Returns whether it did.
   bool Convert(const GstVideoFrame& source, std::uint8_t* pixels, std::int32_t stride) const;
@@ -23,8 +31,13 @@ class TFrameConverter {
   struct TFree {
     void operator()(GstVideoConverter* converter) const { gst_video_converter_free(converter); }
   };
-  GstVideoInfo output_{};
-  std::unique_ptr<GstVideoConverter, TFree> converter_;
+  using TConverterOwner = std::unique_ptr<GstVideoConverter, TFree>;
+  static TConverterOwner MakeConverter(const GstVideoInfo& input);
+  static std::optional<TYuvCoefficients> Yuv420CoefficientsOf(const GstVideoInfo& input);
+  static bool AgreesWithGStreamer(const GstVideoInfo& input, const TYuvCoefficients& coefficients);
+
+  std::optional<TYuvCoefficients> yuv420_;
+  TConverterOwner converter_;
 };
 
 // A mapped frame that writes itself into the frame bitmap through a converter.

@@ -29,6 +29,8 @@ struct TColourCase {
   std::string Source;
   // The form the decoder's or source's frames are given in; empty for as they come.
   std::string Form;
+  // Whether the engine converts this form itself (8-bit planar 4:2:0) rather than GStreamer.
+  bool Engine;
 };
 
 std::ostream& operator<<(std::ostream& stream, const TColourCase& colourCase) { return stream << colourCase.Name; }
@@ -74,6 +76,7 @@ TEST_P(CapturedColoursTest, MatchGStreamersOwnConversionWithinOnePerChannel) {
   ASSERT_TRUE(gst_video_frame_map(&referenceFrame, &referenceInfo, gst_sample_get_buffer(reference.Get()), GST_MAP_READ));
 
   const TFrameConverter converter(nativeInfo);
+  EXPECT_EQ(converter.UsesEngine(), colourCase.Engine);
   const TConvertingFrameWriter writer(nativeFrame, converter);
   const int width = writer.Width();
   const int height = writer.Height();
@@ -108,14 +111,18 @@ TEST_P(CapturedColoursTest, MatchGStreamersOwnConversionWithinOnePerChannel) {
 constexpr const char* kEveryColour = "videotestsrc pattern=colors num-buffers=1 ! video/x-raw,width=257,height=131";
 INSTANTIATE_TEST_SUITE_P(
     Forms, CapturedColoursTest,
-    ::testing::Values(TColourCase{"Mjpeg", testing::tmMjpegWithSound, "", ""},
-                      TColourCase{"Mpeg4", testing::tmMpeg4Silent, "", ""},
-                      TColourCase{"I420Bt601", std::nullopt, kEveryColour, "video/x-raw,format=I420,colorimetry=bt601"},
-                      TColourCase{"I420Bt709", std::nullopt, kEveryColour, "video/x-raw,format=I420,colorimetry=bt709"},
-                      TColourCase{"I420FullRangeBt601", std::nullopt, kEveryColour, "video/x-raw,format=I420,colorimetry=jpeg"},
-                      TColourCase{"Nv12FullRangeBt709", std::nullopt, kEveryColour, "video/x-raw,format=NV12,colorimetry=1:3:5:1"},
-                      TColourCase{"Yv12Bt709", std::nullopt, kEveryColour, "video/x-raw,format=YV12,colorimetry=bt709"},
-                      TColourCase{"Nv12Bt2020", std::nullopt, kEveryColour, "video/x-raw,format=NV12,colorimetry=bt2020"}),
+    ::testing::Values(TColourCase{"Mjpeg", testing::tmMjpegWithSound, "", "", true},
+                      TColourCase{"Mpeg4", testing::tmMpeg4Silent, "", "", true},
+                      TColourCase{"I420Bt601", std::nullopt, kEveryColour, "video/x-raw,format=I420,colorimetry=bt601", true},
+                      TColourCase{"I420Bt709", std::nullopt, kEveryColour, "video/x-raw,format=I420,colorimetry=bt709", true},
+                      TColourCase{"I420FullRangeBt601", std::nullopt, kEveryColour, "video/x-raw,format=I420,colorimetry=jpeg", true},
+                      TColourCase{"I420Bt2020", std::nullopt, kEveryColour, "video/x-raw,format=I420,colorimetry=bt2020", true},
+                      TColourCase{"I420Interlaced", std::nullopt, kEveryColour,
+                                  "video/x-raw,format=I420,interlace-mode=interleaved,colorimetry=bt601", false},
+                      TColourCase{"Nv12FullRangeBt709", std::nullopt, kEveryColour, "video/x-raw,format=NV12,colorimetry=1:3:5:1", false},
+                      TColourCase{"Yv12Bt709", std::nullopt, kEveryColour, "video/x-raw,format=YV12,colorimetry=bt709", true},
+                      TColourCase{"Y42bBt709", std::nullopt, kEveryColour, "video/x-raw,format=Y42B,colorimetry=bt709", false},
+                      TColourCase{"Nv12Bt2020", std::nullopt, kEveryColour, "video/x-raw,format=NV12,colorimetry=bt2020", false}),
     [](const ::testing::TestParamInfo<TColourCase>& colourCase) { return std::string(colourCase.param.Name); });
 
 }  // namespace
