@@ -1,5 +1,6 @@
 #include "quadrelle/transfers.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -60,17 +61,65 @@ std::size_t SourceBytes(const TBlockAverageDraw& draw) {
          sizeof(TColor32);
 }
 
-// The block averages of every target when each draw consists of one, from a source large enough
-// for a shared walk to pay; none otherwise.
-std::vector<TBlockAverageDraw> SharedWalkDraws(const TBitmap32& src, std::span<const TDrawTarget> targets) {
-  std::vector<TBlockAverageDraw> draws;
-  if (targets.size() < 2) return draws;
-  for (const TDrawTarget& target : targets) {
-    const std::optional<TBlockAverageDraw> draw = WholeRowBlockAverage(src, target);
-    if (!draw || SourceBytes(*draw) < LargeSourceBytes) return {};
-    draws.push_back(*draw);
+// Whether the two draws write the same pixels, wherever they write them.
+bool SameAverages(const TBlockAverageDraw& a, const TBlockAverageDraw& b) {
+  return a.Source == b.Source && a.SourceStride == b.SourceStride && a.Width == b.Width && a.Height == b.Height &&
+         a.StepX == b.StepX && a.StepY == b.StepY;
+}
+
+// What each target's DrawTo consists of. Average is set when it is a block averaging; Twin,
+// when an earlier target's is the same one, is that target's index: it gets a copy of the
+// earlier target's pixels instead of drawing them again (a window may show a frame at one size
+// in two places).
+struct TTargetDraw {
+  std::optional<TBlockAverageDraw> Average;
+  std::optional<std::size_t> Twin;
+};
+
+std::vector<TTargetDraw> TargetDraws(const TBitmap32& src, std::span<const TDrawTarget> targets) {
+  std::vector<TTargetDraw> draws(targets.size());
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    draws[k].Average = WholeRowBlockAverage(src, targets[k]);
+    if (!draws[k].Average) continue;
+    for (std::size_t earlier = 0; earlier < k && !draws[k].Twin; ++earlier)
+      if (draws[earlier].Average && !draws[earlier].Twin && SameAverages(*draws[earlier].Average, *draws[k].Average))
+        draws[k].Twin = earlier;
   }
   return draws;
+}
+
+void CopyAverages(const TBlockAverageDraw& from, const TBlockAverageDraw& to) {
+  for (std::int32_t y = 0; y < from.Height; ++y)
+    MoveLongword(from.Destination + std::ptrdiff_t{y} * from.DestinationStride,
+                 to.Destination + std::ptrdiff_t{y} * to.DestinationStride, from.Width);
+}
+
+// Gives each twin of target k a copy of its pixels, once they are drawn, and marks it copied.
+// Returns whether target k has twins.
+bool CopyToTwins(std::span<const TTargetDraw> draws, std::size_t k, std::vector<bool>& copied) {
+  bool any = false;
+  for (std::size_t twin = k + 1; twin < draws.size(); ++twin)
+    if (draws[twin].Twin == k) {
+      CopyAverages(*draws[k].Average, *draws[twin].Average);
+      copied[twin] = any = true;
+    }
+  return any;
+}
+
+bool HasTwins(std::span<const TTargetDraw> draws, std::size_t k) {
+  return std::any_of(draws.begin(), draws.end(), [k](const TTargetDraw& draw) { return draw.Twin == k; });
+}
+
+// The block averages to draw when every target's draw is one, from a source large enough for a
+// shared walk to pay, twins left out; none otherwise.
+std::vector<TBlockAverageDraw> SharedWalkDraws(std::span<const TTargetDraw> draws) {
+  std::vector<TBlockAverageDraw> walk;
+  if (draws.size() < 2) return walk;
+  for (const TTargetDraw& draw : draws) {
+    if (!draw.Average || SourceBytes(*draw.Average) < LargeSourceBytes) return {};
+    if (!draw.Twin) walk.push_back(*draw.Average);
+  }
+  return walk;
 }
 
 }  // namespace
@@ -102,16 +151,25 @@ void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const 
 void DrawToEach(const TBitmap32& src, std::span<const TDrawTarget> targets, std::size_t& drawn) {
   const TEmmsOnExit emmsOnExit;
   drawn = 0;
-  const std::vector<TBlockAverageDraw> shared = SharedWalkDraws(src, targets);
+  const std::vector<TTargetDraw> draws = TargetDraws(src, targets);
+  std::vector<bool> copied(targets.size(), false);
+  const std::vector<TBlockAverageDraw> shared = SharedWalkDraws(draws);
   if (!shared.empty() && FastBlockAveragesTogether(shared)) {
+    for (std::size_t k = 0; k < targets.size(); ++k) CopyToTwins(draws, k, copied);
     for (const TDrawTarget& target : targets) {
       target.Bitmap->Changed(target.Rect, AREAINFO_RECT);
       ++drawn;
     }
     return;
   }
-  for (const TDrawTarget& target : targets) {
-    src.DrawTo(target.Bitmap, target.Rect);
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    const TDrawTarget& target = targets[k];
+    // A target with twins is drawn through the fast path, whose pixels are then copied before
+    // a change notification could alter them; its twins are only notified in their turn.
+    if (copied[k] || (HasTwins(draws, k) && FastBlockAverage(*draws[k].Average) && CopyToTwins(draws, k, copied)))
+      target.Bitmap->Changed(target.Rect, AREAINFO_RECT);
+    else
+      src.DrawTo(target.Bitmap, target.Rect);
     ++drawn;
   }
 }

@@ -335,37 +335,70 @@ struct TPixelsAtNotification {
   }
 };
 
-// A frame too large to stay in the cache, drawn into three bitmaps at once (one rectangle
-// reaching out of its bitmap): the same pixels and notifications as a DrawTo into each, and each
-// notification after the pixels it announces.
+// How far a target's bitmap reaches past its rectangle's far corner; negative cuts it short.
+struct TReach {
+  std::int32_t X;
+  std::int32_t Y;
+};
+
+struct TDrawToEachCase {
+  const char* Name;
+  std::int32_t FrameWidth;
+  std::int32_t FrameHeight;
+  std::vector<std::pair<TRect, TReach>> Targets;
+};
+
+// A frame drawn into several bitmaps at once, as the stages show it: the same pixels and
+// notifications as a DrawTo into each, and each notification after the pixels it announces. A
+// frame too large to stay in the cache walks down its rows once for all targets; targets of
+// one size, clipped alike, share their pixels; one of that size clipped otherwise does not.
 TEST(DrawToEachTest, DrawsEveryTargetAsDrawToDoesAndNotifiesAfterItsPixels) {
   StartupEngine();
-  std::mt19937 random(3);
-  TBitmap32 frame;
-  frame.SetSize(2400, 1800);
-  FillPixels(frame, random);
-  frame.SetStretchFilter(sfDraft);
   ASSERT_GE(std::size_t{2400} * 1800 * 4, LargeSourceBytes);
-  const TRect rects[3] = {{8, 0, 380, 279}, {0, 3, 301, 180}, {-5, 10, 150, 140}};
-  std::array<TBitmap32, 3> expected, actual;
-  std::array<TPixelsAtNotification, 3> checks;
-  std::array<TDrawTarget, 3> targets;
-  for (std::size_t k = 0; k < 3; ++k) {
-    expected[k].SetSize(rects[k].Right + 7, rects[k].Bottom + 5);
-    FillPixels(expected[k], random);
-    CopyPixels(expected[k], actual[k]);
-    frame.DrawTo(&expected[k], rects[k]);
-    checks[k].Expected = &expected[k];
-    actual[k].OnAreaChanged = TAreaChangedEvent::Bind<&TPixelsAtNotification::Record>(&checks[k]);
-    targets[k] = {&actual[k], rects[k]};
-  }
-  std::size_t drawn = 0;
-  DrawToEach(frame, targets, drawn);
-  EXPECT_EQ(drawn, 3u);
-  for (std::size_t k = 0; k < 3; ++k) {
-    SCOPED_TRACE("target " + std::to_string(k));
-    EXPECT_TRUE(SamePixels(expected[k], actual[k]));
-    EXPECT_EQ(checks[k].Ready, std::vector<bool>{true});
+  const TDrawToEachCase cases[] = {
+      {"large frame", 2400, 1800, {{{8, 0, 380, 279}, {7, 5}}, {{0, 3, 301, 180}, {7, 5}}, {{-5, 10, 150, 140}, {7, 5}}}},
+      {"large frame, twins",
+       2400,
+       1800,
+       {{{0, 0, 277, 156}, {101, 0}}, {{50, 9, 327, 165}, {1, 2}}, {{3, 3, 310, 200}, {0, 0}}}},
+      {"small frame, twins",
+       1280,
+       720,
+       {{{240, 0, 517, 156}, {0, 3}},
+        {{0, 0, 379, 213}, {0, 99}},
+        {{51, 0, 328, 156}, {50, 0}},
+        {{0, 0, 277, 156}, {-20, 0}},
+        {{7, 1, 284, 157}, {4, 4}}}},
+  };
+  for (const TDrawToEachCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::mt19937 random(3);
+    TBitmap32 frame;
+    frame.SetSize(c.FrameWidth, c.FrameHeight);
+    FillPixels(frame, random);
+    frame.SetStretchFilter(sfDraft);
+    const std::size_t count = c.Targets.size();
+    std::vector<TBitmap32> expected(count), actual(count);
+    std::vector<TPixelsAtNotification> checks(count);
+    std::vector<TDrawTarget> targets(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const auto& [rect, reach] = c.Targets[k];
+      expected[k].SetSize(rect.Right + reach.X, rect.Bottom + reach.Y);
+      FillPixels(expected[k], random);
+      CopyPixels(expected[k], actual[k]);
+      frame.DrawTo(&expected[k], rect);
+      checks[k].Expected = &expected[k];
+      actual[k].OnAreaChanged = TAreaChangedEvent::Bind<&TPixelsAtNotification::Record>(&checks[k]);
+      targets[k] = {&actual[k], rect};
+    }
+    std::size_t drawn = 0;
+    DrawToEach(frame, targets, drawn);
+    EXPECT_EQ(drawn, count);
+    for (std::size_t k = 0; k < count; ++k) {
+      SCOPED_TRACE("target " + std::to_string(k));
+      EXPECT_TRUE(SamePixels(expected[k], actual[k]));
+      EXPECT_EQ(checks[k].Ready, std::vector<bool>{true});
+    }
   }
 }
 

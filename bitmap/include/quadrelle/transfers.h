@@ -29,9 +29,11 @@ struct TDrawTarget {
 // target after the other: the same pixels, and each target's change notification after its
 // pixels. A frame shown at several sizes is the case in mind: when every draw consists of block
 // averaging a source of at least LargeSourceBytes, the draws walk down the source together,
-// loading each row once for all of them, and are all planned before any pixel is written. The
-// target bitmaps must be distinct, and none may be src. drawn counts the targets drawn and
-// notified, so that after an exception it tells which ones were.
+// loading each row once for all of them, and are all planned before any pixel is written.
+// Targets whose block averaging is the same (the same size, clipped alike) are drawn once: the
+// later ones get copies of the first one's pixels, written with them. The target bitmaps must
+// be distinct, and none may be src. drawn counts the targets drawn and notified, so that after
+// an exception it tells which ones were.
 void DrawToEach(const TBitmap32& src, std::span<const TDrawTarget> targets, std::size_t& drawn);
 
 // Draws srcRect of src unscaled with its top-left pixel at (dstX, dstY); parts of srcRect outside
