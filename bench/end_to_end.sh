@@ -6,7 +6,7 @@
 # frames in the same time and their CPU times compare.
 #   end_to_end.sh PROGRAM
 # Prints per movie the frames decoded, delivered to capture and painted per stage, and the CPU
-# seconds of each player; then "<workload> <peer> <ratio>" lines (program CPU over the peer's)
+# seconds of each player (the median of its rounds); then "<workload> <peer> <ratio>" lines (program CPU over the peer's)
 # and one PASS or FAIL line per target. Exits 1 when a target fails.
 # Then, where Xvfb is installed, the same figures on a virtual X server with the real video
 # sinks, as information: there the program's video window and GStreamer's peer draw with
@@ -84,18 +84,28 @@ if gst-inspect-1.0 openh264enc >/dev/null 2>&1; then
   make_movie 1080p30-h264 1920 1080 30 openh264enc bitrate=12000000 ! h264parse
 fi
 
+# The median of each player's rounds: one round plays the movie in every player in turn, so a
+# slow spell of the machine spreads over all of them. Headless, where the targets are judged, 3
+# rounds; under Xvfb, where the figures are information, 1. The frame counts are the last round's.
+rounds=${QUADRELLE_E2E_ROUNDS:-$([ -n "$xvfb" ] && echo 1 || echo 3)}
+median() { printf '%s\n' "$@" | sort -n | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
+
 results=$work/results
 for name in "${movies[@]}"; do
   movie=$work/$name.avi
-  program_cpu=$(QUADRELLE_FRAME_COUNTS=1 timed "$work/program.log" "$program" "$movie")
-  convert_cpu=$(timed "$work/gst.log" gst_play "$movie" videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true)
-  decode_cpu=$(timed "$work/gst.log" gst_play "$movie" fakesink sync=true)
+  program_runs=() convert_runs=() decode_runs=() shown_runs=()
+  for ((round = 0; round < rounds; ++round)); do
+    program_runs+=("$(QUADRELLE_FRAME_COUNTS=1 timed "$work/program.log" "$program" "$movie")")
+    convert_runs+=("$(timed "$work/gst.log" gst_play "$movie" videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true)")
+    decode_runs+=("$(timed "$work/gst.log" gst_play "$movie" fakesink sync=true)")
+    [ -n "$xvfb" ] && shown_runs+=("$(timed "$work/gst.log" gst_play "$movie" "${shownPeer[@]}")")
+  done
   shown=""
-  [ -n "$xvfb" ] && shown=" gst_decode_show $(timed "$work/gst.log" gst_play "$movie" "${shownPeer[@]}")"
+  [ -n "$xvfb" ] && shown=" gst_decode_show $(median "${shown_runs[@]}")"
   counts=$(awk '$1 == "frames" { $1 = ""; printf "%s", $0 }' "$work/program.log")
   [ -n "$counts" ] || { echo "$name: the program reported no frame counts:" >&2; cat "$work/program.log" >&2; exit 1; }
-  echo "${xvfb:+xvfb-}$name cpu program $program_cpu gst_decode_convert $convert_cpu gst_decode $decode_cpu$shown frames$counts" |
-    tee -a "$results"
+  echo "${xvfb:+xvfb-}$name cpu program $(median "${program_runs[@]}") gst_decode_convert $(median "${convert_runs[@]}")" \
+    "gst_decode $(median "${decode_runs[@]}")$shown frames$counts" | tee -a "$results"
 done
 if [ -n "$xvfb" ]; then
   awk '{ for (i = 5; i < NF && $i != "frames"; i += 2) printf "%s %s %.3f\n", $1, $i, $4 / $(i + 1) }' "$results"
