@@ -5,9 +5,10 @@
 # and decoding alone. Every player is clocked (sync=true), so all of them decode the same
 # frames in the same time and their CPU times compare.
 #   end_to_end.sh PROGRAM
-# Prints per movie the frames decoded, delivered to capture and painted per stage, and the CPU
-# seconds of each player (the median of its rounds); then "<workload> <peer> <ratio>" lines (program CPU over the peer's)
-# and one PASS or FAIL line per target. Exits 1 when a target fails.
+# Prints per movie the frames decoded, delivered to capture and painted per stage, the CPU
+# seconds of each player and the program's ratio to each peer (medians over rounds, below);
+# then "<workload> <peer> <ratio>" lines (program CPU over the peer's) and one PASS or FAIL line
+# per target. Exits 1 when a target fails.
 # Then, where Xvfb is installed, the same figures on a virtual X server with the real video
 # sinks, as information: there the program's video window and GStreamer's peer draw with
 # software OpenGL, the peer at the size of the program's video window.
@@ -84,50 +85,62 @@ if gst-inspect-1.0 openh264enc >/dev/null 2>&1; then
   make_movie 1080p30-h264 1920 1080 30 openh264enc bitrate=12000000 ! h264parse
 fi
 
-# The median of each player's rounds: one round plays the movie in every player in turn, so a
-# slow spell of the machine spreads over all of them. Headless, where the targets are judged, 3
+# Rounds: one round plays the movie in every player in turn, and the program's CPU time is
+# divided by each peer's of the same round, so that a slow spell of the machine, which comes and
+# goes over minutes here, falls on both sides of a ratio. Printed are the median of each player's
+# times and the median of each ratio over the rounds: headless, where the targets are judged, 5
 # rounds; under Xvfb, where the figures are information, 1. The frame counts are the last round's.
-rounds=${QUADRELLE_E2E_ROUNDS:-$([ -n "$xvfb" ] && echo 1 || echo 3)}
-median() { printf '%s\n' "$@" | sort -n | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
+rounds=${QUADRELLE_E2E_ROUNDS:-$([ -n "$xvfb" ] && echo 1 || echo 5)}
+median() { printf '%s\n' "$@" | sort -g | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
 
+peers=(gst_decode_convert gst_decode)
+[ -n "$xvfb" ] && peers+=(gst_decode_show)
 results=$work/results
 for name in "${movies[@]}"; do
   movie=$work/$name.avi
-  program_runs=() convert_runs=() decode_runs=() shown_runs=()
+  declare -A times=() ratios=()
   for ((round = 0; round < rounds; ++round)); do
-    program_runs+=("$(QUADRELLE_FRAME_COUNTS=1 timed "$work/program.log" "$program" "$movie")")
-    convert_runs+=("$(timed "$work/gst.log" gst_play "$movie" videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true)")
-    decode_runs+=("$(timed "$work/gst.log" gst_play "$movie" fakesink sync=true)")
-    [ -n "$xvfb" ] && shown_runs+=("$(timed "$work/gst.log" gst_play "$movie" "${shownPeer[@]}")")
+    program_cpu=$(QUADRELLE_FRAME_COUNTS=1 timed "$work/program.log" "$program" "$movie")
+    times[program]+=" $program_cpu"
+    for peer in "${peers[@]}"; do
+      case $peer in
+        gst_decode_convert) cpu=$(timed "$work/gst.log" gst_play "$movie" videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true) ;;
+        gst_decode) cpu=$(timed "$work/gst.log" gst_play "$movie" fakesink sync=true) ;;
+        gst_decode_show) cpu=$(timed "$work/gst.log" gst_play "$movie" "${shownPeer[@]}") ;;
+      esac
+      times[$peer]+=" $cpu"
+      ratios[$peer]+=" $(ratio "$program_cpu" "$cpu")"
+    done
   done
-  shown=""
-  [ -n "$xvfb" ] && shown=" gst_decode_show $(median "${shown_runs[@]}")"
   counts=$(awk '$1 == "frames" { $1 = ""; printf "%s", $0 }' "$work/program.log")
   [ -n "$counts" ] || { echo "$name: the program reported no frame counts:" >&2; cat "$work/program.log" >&2; exit 1; }
-  echo "${xvfb:+xvfb-}$name cpu program $(median "${program_runs[@]}") gst_decode_convert $(median "${convert_runs[@]}")" \
-    "gst_decode $(median "${decode_runs[@]}")$shown frames$counts" | tee -a "$results"
+  line="${xvfb:+xvfb-}$name cpu program $(median ${times[program]})"
+  for peer in "${peers[@]}"; do line+=" $peer $(median ${times[$peer]})"; done
+  line+=" ratios"
+  for peer in "${peers[@]}"; do line+=" $peer $(median ${ratios[$peer]})"; done
+  echo "$line frames$counts" | tee -a "$results"
+  unset times ratios
 done
-if [ -n "$xvfb" ]; then
-  awk '{ for (i = 5; i < NF && $i != "frames"; i += 2) printf "%s %s %.3f\n", $1, $i, $4 / $(i + 1) }' "$results"
-  exit 0
-fi
 
+# The ratio lines, then (headless) one PASS or FAIL line per target.
 status=0
-awk '
+awk -v judged="$([ -n "$xvfb" ] || echo yes)" '
   function target(verdict, label, value, relation, limit) {
     if (verdict == "FAIL") failed = 1
     targets[++targetCount] = sprintf("%s %s %.3f %s %.3f", verdict, label, value, relation, limit)
   }
   {
     name = $1
-    program = $4; convert = $6; decode = $8
-    printf "%s gst_decode_convert %.3f\n", name, program / convert
-    printf "%s gst_decode %.3f\n", name, program / decode
-    ratio = program / convert
-    target(ratio <= 1.0 ? "PASS" : "FAIL", name " gst_decode_convert", ratio, "<=", 1.0)
-    for (i = 9; i <= NF; ++i) {
+    for (i = 1; $i != "ratios"; ++i) {}
+    for (++i; $i != "frames"; i += 2) {
+      printf "%s %s %.3f\n", name, $i, $(i + 1)
+      if ($i == "gst_decode_convert" && judged)
+        target($(i + 1) <= 1.0 ? "PASS" : "FAIL", name " gst_decode_convert", $(i + 1), "<=", 1.0)
+    }
+    for (; i <= NF; ++i) {
       if ($i == "delivered") delivered = $(i + 1)
-      if ($i == "painted") {
+      if ($i == "painted" && judged) {
         share = delivered > 0 ? $(i + 2) / delivered : 0
         target(share >= 0.99 ? "PASS" : "FAIL", name " " $(i + 1) "_painted_per_delivered", share, ">=", 0.99)
       }
@@ -137,6 +150,7 @@ awk '
     for (t = 1; t <= targetCount; ++t) print targets[t]
     exit failed
   }' "$results" || status=$?
+[ -n "$xvfb" ] && exit 0
 
 if command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1600x1200x24" "$0" --xvfb "$program" || echo "the run under Xvfb failed" >&2
