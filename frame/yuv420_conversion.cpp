@@ -41,9 +41,8 @@ TRowConversion VectorRows() {
   switch (BoundFastPathLevel()) {
     case fpNone: return nullptr;
     case fpSSE2: return &yuv420::ConvertRowSSE2;
-    // No wider code pays: at AVX2 width the conversion already waits on memory.
-    case fpAVX2:
-    case fpAVX512: return &yuv420::ConvertRowAVX2;
+    case fpAVX2: return &yuv420::ConvertRowAVX2;
+    case fpAVX512: return &yuv420::ConvertRowAVX512;
   }
   return nullptr;
 }

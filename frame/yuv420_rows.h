@@ -21,5 +21,6 @@ struct TRow {
 
 std::int32_t ConvertRowSSE2(const TRow& row, const TYuvCoefficients& coefficients);
 std::int32_t ConvertRowAVX2(const TRow& row, const TYuvCoefficients& coefficients);
+std::int32_t ConvertRowAVX512(const TRow& row, const TYuvCoefficients& coefficients);
 
 }  // namespace quadrelle::yuv420

@@ -68,7 +68,7 @@ TEST_P(ConvertYuv420LevelTest, WritesTheDefinitionsBytesAndNothingElse) {
   for (const std::uint32_t seed : testing::Seeds(120)) {
     SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
-    // Widths around the vector lengths (16 and 32 pixels) and far past them, of both parities.
+    // Widths around the vector lengths (16, 32 and 64 pixels) and far past them, of both parities.
     const std::int32_t width = seed % 3 == 0 ? Between(random, 1, 70) : Between(random, 1, 400);
     const std::int32_t height = Between(random, 1, 9);
     const std::int32_t chromaWidth = (width + 1) / 2;
