@@ -40,9 +40,9 @@ using TRowConversion = std::int32_t (*)(const yuv420::TRow&, const TYuvCoefficie
 TRowConversion VectorRows() {
   switch (BoundFastPathLevel()) {
     case fpNone: return nullptr;
-    case fpSSE2: return &yuv420::ConvertRowSSE2;
-    case fpAVX2: return &yuv420::ConvertRowAVX2;
-    case fpAVX512: return &yuv420::ConvertRowAVX512;
+    case fpSSE2: return &yuv420::sse2::ConvertRow;
+    case fpAVX2: return &yuv420::avx2::ConvertRow;
+    case fpAVX512: return &yuv420::avx512::ConvertRow;
   }
   return nullptr;
 }

@@ -19,8 +19,14 @@ struct TRow {
   std::int32_t Width;
 };
 
-std::int32_t ConvertRowSSE2(const TRow& row, const TYuvCoefficients& coefficients);
-std::int32_t ConvertRowAVX2(const TRow& row, const TYuvCoefficients& coefficients);
-std::int32_t ConvertRowAVX512(const TRow& row, const TYuvCoefficients& coefficients);
+namespace sse2 {
+std::int32_t ConvertRow(const TRow& row, const TYuvCoefficients& coefficients);
+}
+namespace avx2 {
+std::int32_t ConvertRow(const TRow& row, const TYuvCoefficients& coefficients);
+}
+namespace avx512 {
+std::int32_t ConvertRow(const TRow& row, const TYuvCoefficients& coefficients);
+}
 
 }  // namespace quadrelle::yuv420
