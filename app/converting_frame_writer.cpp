@@ -33,7 +33,8 @@ GstVideoInfo BgrxLike(const GstVideoInfo& input) {
 // Runs the converter from `source` into pixels, rows `stride` bytes apart, through a buffer that
 // only borrows them: nothing is copied or freed through it.
 bool ConvertInto(GstVideoConverter* converter, const GstVideoFrame& source, std::uint8_t* pixels, std::int32_t stride) {
-  GstVideoInfo output = BgrxLike(source.info);
+  // The converter's own output form, made once with it, at the bitmap's row pitch.
+  GstVideoInfo output = *gst_video_converter_get_out_info(converter);
   GST_VIDEO_INFO_PLANE_STRIDE(&output, 0) = stride;
   GST_VIDEO_INFO_SIZE(&output) = static_cast<gsize>(stride) * static_cast<gsize>(GST_VIDEO_INFO_HEIGHT(&output));
   TGstBufferHandle buffer(gst_buffer_new_wrapped_full(GstMemoryFlags{}, pixels, GST_VIDEO_INFO_SIZE(&output), 0,
