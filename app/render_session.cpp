@@ -187,7 +187,12 @@ void TRenderSession::LinkVideoStream(GstPad* pad) {
     if (!gst_element_link(branch.back().Get(), videoDecoder_.Get()))
       return PostError(videoDecoder_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
                        "Could not connect the video decoder.");
-    StartChain(branch);
+    // The graph brings its elements to PAUSED in an order of its own, and a splitter that came
+    // with the movie may be among the first: it then pushes before the decoder or the renderer
+    // has left READY. An element still in READY refuses the first picture, which stops the
+    // splitter for good, and the movie never becomes ready. So the stream's whole path is
+    // started here, downstream first, before the splitter's pad is linked.
+    StartChain(VideoPathFrom(branch));
     queue = branch.front();
     LimitByBytesOnly(queue.Get());
     std::lock_guard guard(lock_);
@@ -220,11 +225,18 @@ void TRenderSession::LinkAudioStream(GstPad* pad) {
   LinkPads(pad, queue.Get());
 }
 
+std::vector<TGstElementHandle> TRenderSession::VideoPathFrom(std::vector<TGstElementHandle> head) const {
+  head.push_back(videoDecoder_);
+  if (frameTap_) head.push_back(frameTap_);
+  head.push_back(renderer_);
+  return head;
+}
+
 void TRenderSession::TakeOutVideoPath() {
   // Removing an element whose state change is pending lets the graph complete its own.
-  for (const TGstElementHandle& element : {videoDecoder_, frameTap_, renderer_}) {
+  for (const TGstElementHandle& element : VideoPathFrom({})) {
     GstObject* object = GstSafeCast<GstObject>(element.Get());
-    if (!object || !gst_object_has_as_parent(object, GstSafeCast<GstObject>(pipeline_.Get()))) continue;
+    if (!gst_object_has_as_parent(object, GstSafeCast<GstObject>(pipeline_.Get()))) continue;
     gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
     gst_element_set_state(element.Get(), GST_STATE_NULL);
   }

@@ -71,6 +71,8 @@ class TRenderSession {
   // Makes, adds and links elements one after the other; empty (and an error posted) on failure.
   std::vector<TGstElementHandle> AddChain(std::initializer_list<TElementKind> kinds);
   void StartChain(const std::vector<TGstElementHandle>& chain);
+  // The chain followed by the video decoder, the frame tap and the renderer.
+  std::vector<TGstElementHandle> VideoPathFrom(std::vector<TGstElementHandle> head) const;
 
   TGstElementHandle pipeline_;
   TGstElementHandle splitter_;

@@ -64,6 +64,8 @@ class DesktopConventionsTest : public ::testing::Test {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window_.Form(), &drop);
+    window_.WaitForQueuedCommands();
+    // Lets a message the open command raised come up.
     ProcessEventsFor(std::chrono::milliseconds(300));
   }
 
@@ -219,10 +221,14 @@ class ContainerTest : public DesktopConventionsTest, public ::testing::WithParam
 
 TEST_P(ContainerTest, AMovieInAnotherContainerPlaysThroughTheSameGraph) {
   const fs::path movie = testing::RecordedMovie(GetParam().Name, GetParam().Pipeline, GetParam().Extension);
-  Drop({FileUrl(movie)});
-  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
-  EXPECT_EQ(window_->windowTitle(), "96 x 64");
-  EXPECT_EQ(StateOf(window_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
+  // Each open lets the graph bring its elements to PAUSED in another order, with the movie's
+  // own splitter among them.
+  for (int open = 1; open <= 3; ++open) {
+    Drop({FileUrl(movie)});
+    ASSERT_TRUE(ShownErrors().empty()) << "open " << open << ": " << ShownErrors().front().Text.toStdString();
+    EXPECT_EQ(window_->windowTitle(), "96 x 64");
+    EXPECT_EQ(StateOf(window_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
+  }
   EXPECT_TRUE(ProcessEventsUntil([&] { return testing::AllStagesPainted(window_.Form()); }));
 }
 

@@ -43,14 +43,18 @@ TShownMainForm::~TShownMainForm() {
 
 std::chrono::milliseconds TShownMainForm::Open(const std::filesystem::path& file) {
   nextFile_ = QString::fromStdString(file.string());
-  bool returned = false;
   const auto start = std::chrono::steady_clock::now();
   form_->Button1->click();
-  // The click queues the open command on the window; this is queued behind it, so it runs
-  // once the command has returned, whether it succeeded or raised.
+  WaitForQueuedCommands();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+void TShownMainForm::WaitForQueuedCommands() {
+  bool returned = false;
+  // Queued behind the commands, so it runs once they have returned, whether they succeeded or
+  // raised.
   QMetaObject::invokeMethod(form_.get(), [&returned] { returned = true; }, Qt::QueuedConnection);
   EXPECT_TRUE(ProcessEventsUntil([&] { return returned; }, kOpenGiveUpMilliseconds)) << "the open command hangs";
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 }
 
 }  // namespace quadrelle::testing

@@ -27,6 +27,8 @@ class TShownMainForm {
 
   // Runs the open command on the file and returns once it has returned; the time it took.
   std::chrono::milliseconds Open(const std::filesystem::path& file);
+  // Returns once the commands already queued on the window (a click's, a drop's) have returned.
+  void WaitForQueuedCommands();
 
  private:
   std::unique_ptr<TMainForm> form_;
