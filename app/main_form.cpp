@@ -20,6 +20,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/ds_track_bar.h"
+#include "app/frame_views.h"
 #include "app/last_movie_folder.h"
 #include "app/video_window.h"
 #include "frame/bitmap_lock.h"
@@ -101,6 +102,7 @@ void TMainForm::CreateControls() {
   Stage3 = CreateStage(Panel3, "Stage3");
   Stage2 = CreateStage(Panel2, "Stage2");
   Stage1 = CreateStage(this, "Stage1");
+  frameViews_ = std::make_unique<TFrameViews>(*this, std::array{Stage1, Stage2, Stage3}, *VideoWindow);
 }
 
 TPaintBox32* TMainForm::CreateStage(QWidget* parent, const char* name) {
@@ -290,7 +292,7 @@ void TMainForm::SampleGrabberFrame(TSampleGrabber*, double, const TFrameWriter& 
   CaptureFrame(*FrameBitmap, frame, FrameViews());
 }
 
-std::array<TRepaintTarget*, 4> TMainForm::FrameViews() const { return {Stage1, Stage2, Stage3, VideoWindow}; }
+std::array<TRepaintTarget*, 1> TMainForm::FrameViews() const { return {frameViews_.get()}; }
 
 // A new frame leaves all three stages out of date at once, and the video window's picture too
 // while the window shows the frames itself. The first of them to paint paints the others as
@@ -299,8 +301,7 @@ void TMainForm::PaintBuffer(TPaintBox32* sender) {
   std::array<TPaintBox32*, 4> painted{};
   std::array<TStagePaint, 4> stages{};
   std::size_t count = 0;
-  for (TPaintBox32* stage : {Stage1, Stage2, Stage3, VideoWindow->Picture()}) {
-    if (stage == VideoWindow->Picture() && !VideoWindow->DrawsFrames()) continue;
+  for (TPaintBox32* stage : frameViews_->Showing()) {
     if (stage != sender && !stage->TakeStaleBuffer()) continue;
     painted[count] = stage;
     stages[count++] = {&stage->Buffer(), stage->width(), stage->height()};

@@ -22,6 +22,7 @@ class QPushButton;
 namespace quadrelle {
 
 class TDSTrackBar;
+class TFrameViews;
 class TPaintBox32;
 class TVideoWindow;
 
@@ -91,10 +92,11 @@ class TMainForm : public QWidget {
   void AlignControls();
   std::optional<QString> ExecuteOpenDialog();
   TPaintBox32* CreateStage(QWidget* parent, const char* name);
-  // The views a new frame leaves out of date, in the order they are asked to repaint.
-  std::array<TRepaintTarget*, 4> FrameViews() const;
+  // What a new frame leaves out of date.
+  std::array<TRepaintTarget*, 1> FrameViews() const;
 
   TFileChoice fileChoice_;
+  std::unique_ptr<TFrameViews> frameViews_;
 };
 
 }  // namespace quadrelle

@@ -102,10 +102,6 @@ void TVideoWindow::SetDrawsFrames(bool drawsFrames) {
   picture_->setVisible(drawsFrames);
 }
 
-void TVideoWindow::Invalidate() {
-  if (DrawsFrames()) picture_->Invalidate();
-}
-
 bool TVideoWindow::VideoConnected() const {
   if (!bin_) return false;
   TGstPadHandle pad(gst_element_get_static_pad(bin_.Get(), "sink"), rmHasRef);

@@ -9,7 +9,6 @@
 
 #include "app/filter_component.h"
 #include "app/gst_handle.h"
-#include "frame/repaint_target.h"
 
 namespace quadrelle {
 
@@ -24,7 +23,7 @@ class TPaintBox32;
 // fakesink paces the pictures, and the window shows the frames that reach the frame tap
 // itself, letterboxed like a stage, through Picture(). The graph's clock keeps the pictures
 // in step with the sound.
-class TVideoWindow final : public QWidget, public TFilterComponent, public TRepaintTarget {
+class TVideoWindow final : public QWidget, public TFilterComponent {
   Q_OBJECT
 
  public:
@@ -39,8 +38,6 @@ class TVideoWindow final : public QWidget, public TFilterComponent, public TRepa
   TPaintBox32* Picture() const { return picture_; }
   // Whether the window shows the frames itself; any thread.
   bool DrawsFrames() const { return drawsFrames_.load(); }
-  // Any thread: a new frame is there to show, when the window shows the frames itself.
-  void Invalidate() override;
 
   void NotifyFilter(TFilterOperation operation) override;
   GstElement* Element() const override { return bin_.Get(); }

@@ -39,7 +39,7 @@ std::int32_t TPaintBox32::FitBufferExtent(std::int32_t current, std::int32_t wan
 }
 
 void TPaintBox32::Invalidate() {
-  bufferValid_.store(false);
+  MarkStale();
   // Only the first request since the last queued update posts an event, so a fast producer
   // cannot flood the window thread's queue; update() merges the rest into one paint.
   if (repaintQueued_.exchange(true)) return;

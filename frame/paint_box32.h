@@ -38,6 +38,9 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   // Any thread: marks the buffer out of date and queues one repaint; requests that pile up
   // before the paint are merged into it.
   void Invalidate() override;
+  // Any thread: marks the buffer out of date and leaves asking for the repaint to the caller,
+  // who may ask once for several controls.
+  void MarkStale() { bufferValid_.store(false); }
 
   // The buffer's extent in one dimension for a control extent of `wanted`, given the current one.
   static std::int32_t FitBufferExtent(std::int32_t current, std::int32_t wanted);

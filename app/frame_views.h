@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <span>
+
+#include "frame/repaint_target.h"
+
+namespace quadrelle {
+
+class TPaintBox32;
+class TVideoWindow;
+
+// The views that show each captured frame: the three stages and, while the video window shows
+// the frames itself, its picture. A new frame leaves them all out of date at once, and one
+// request to the window thread repaints them together: a frame costs the window thread one
+// wake-up however many views show it.
+class TFrameViews final : public TRepaintTarget {
+ public:
+  // The views are the window's controls; `window` is the object whose thread repaints them.
+  TFrameViews(QObject& window, std::array<TPaintBox32*, 3> stages, TVideoWindow& videoWindow);
+
+  // Any thread. Requests that pile up before the repaint are merged into it.
+  void Invalidate() override;
+
+  // The views showing frames now, in the order they paint: the stages, then the picture.
+  std::span<TPaintBox32* const> Showing();
+
+ private:
+  void Repaint();
+
+  QObject& window_;
+  std::array<TPaintBox32*, 4> views_;
+  TVideoWindow& videoWindow_;
+  std::atomic<bool> repaintQueued_{false};
+};
+
+}  // namespace quadrelle
