@@ -95,15 +95,12 @@ void CopyAverages(const TBlockAverageDraw& from, const TBlockAverageDraw& to) {
 }
 
 // Gives each twin of target k a copy of its pixels, once they are drawn, and marks it copied.
-// Returns whether target k has twins.
-bool CopyToTwins(std::span<const TTargetDraw> draws, std::size_t k, std::vector<bool>& copied) {
-  bool any = false;
+void CopyToTwins(std::span<const TTargetDraw> draws, std::size_t k, std::vector<bool>& copied) {
   for (std::size_t twin = k + 1; twin < draws.size(); ++twin)
     if (draws[twin].Twin == k) {
       CopyAverages(*draws[k].Average, *draws[twin].Average);
-      copied[twin] = any = true;
+      copied[twin] = true;
     }
-  return any;
 }
 
 bool HasTwins(std::span<const TTargetDraw> draws, std::size_t k) {
@@ -166,10 +163,12 @@ void DrawToEach(const TBitmap32& src, std::span<const TDrawTarget> targets, std:
     const TDrawTarget& target = targets[k];
     // A target with twins is drawn through the fast path, whose pixels are then copied before
     // a change notification could alter them; its twins are only notified in their turn.
-    if (copied[k] || (HasTwins(draws, k) && FastBlockAverage(*draws[k].Average) && CopyToTwins(draws, k, copied)))
+    if (copied[k] || (HasTwins(draws, k) && FastBlockAverage(*draws[k].Average))) {
+      CopyToTwins(draws, k, copied);
       target.Bitmap->Changed(target.Rect, AREAINFO_RECT);
-    else
+    } else {
       src.DrawTo(target.Bitmap, target.Rect);
+    }
     ++drawn;
   }
 }
