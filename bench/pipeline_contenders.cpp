@@ -1,7 +1,8 @@
 // The in-pipeline workloads: one stream split by a tee into three scaled views, each view an
 // element of the contender's followed by a size filter and a sink, as a multiview application
 // builds it. The harness pushes each frame in the calling thread, so the time of one iteration
-// is the CPU time the whole pipeline spends on one frame.
+// is the CPU time the whole pipeline spends on one frame. Beside them, the floor: what three
+// views that each average every pixel cannot beat, as each must read the whole frame.
 
 #include <gst/check/gstharness.h>
 #include <gst/gst.h>
@@ -87,6 +88,20 @@ void TimePipeline(benchmark::State& state, const TPipelineWorkload& workload, co
   gst_buffer_unref(frame);
 }
 
+// The frame's bytes are scanned by the C library's memchr, which streams them with the widest
+// vectors the processor has and writes nothing. A frame of zeros, searched for a 1, is read to
+// its end.
+void TimeReadFloor(benchmark::State& state, const TPipelineWorkload& workload) {
+  const std::vector<TColor32> frame(static_cast<std::size_t>(workload.FrameWidth) *
+                                    static_cast<std::size_t>(workload.FrameHeight));
+  const std::size_t bytes = frame.size() * sizeof(TColor32);
+  for (auto _ : state)
+    for (std::size_t view = 0; view < workload.Views.size(); ++view) {
+      benchmark::ClobberMemory();
+      benchmark::DoNotOptimize(std::memchr(frame.data(), 1, bytes));
+    }
+}
+
 }  // namespace
 
 void RegisterPipelines() {
@@ -104,6 +119,11 @@ void RegisterPipelines() {
           ->Unit(benchmark::kMicrosecond)
           // Elements may hand work to threads of their own; all of it counts.
           ->MeasureProcessCPUTime();
+  for (const TPipelineWorkload& workload : PipelineWorkloads())
+    benchmark::RegisterBenchmark((workload.Name + "/floor").c_str(),
+                                 [&workload](benchmark::State& state) { TimeReadFloor(state, workload); })
+        ->Unit(benchmark::kMicrosecond)
+        ->MeasureProcessCPUTime();
 }
 
 }  // namespace quadrelle::bench
