@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/filter_graph.h"
 #include "app/slider_time.h"
@@ -23,11 +24,15 @@ void TDSTrackBar::SetTimerInterval(int value) { timer_.setInterval(std::max(valu
 void TDSTrackBar::ControlEvent(TControlEvent event, int param) {
   if (event == cePlay && isEnabled()) timer_.start();
   if (event == cePause || event == ceStop) timer_.stop();
-  if (event == ceStop || (event == ceActive && param == 0)) clock_.Reset();
+  if (event == ceStop || (event == ceActive && param == 0)) {
+    clock_.Reset();
+    clockLost_ = false;
+  }
 }
 
 void TDSTrackBar::GraphMessage(GstMessage& message) {
   if (GST_MESSAGE_TYPE(&message) == GST_MESSAGE_NEW_CLOCK) TakeClock(message);
+  if (GST_MESSAGE_TYPE(&message) == GST_MESSAGE_CLOCK_LOST) clockLost_ = true;
 }
 
 // GStreamer announces a clock each time the graph goes to playing, the same clock again after
@@ -36,7 +41,8 @@ void TDSTrackBar::GraphMessage(GstMessage& message) {
 void TDSTrackBar::TakeClock(GstMessage& message) {
   GstClock* announced = nullptr;
   gst_message_parse_new_clock(&message, &announced);
-  const bool changed = clock_ && clock_.Get() != announced;
+  const bool recovering = std::exchange(clockLost_, false);
+  const bool changed = clock_ && clock_.Get() != announced && !recovering;
   clock_ = TGstClockHandle(announced, rmNeedsRef);
   if (!changed || !FilterGraph()) return;
   if (const std::optional<TPlayingPosition> playing = FilterGraph()->PlayingPosition()) playing->SeekTo(0);

@@ -14,7 +14,9 @@ namespace quadrelle {
 // seeks to stop position * value div maximum (no seek when the maximum is 0 or the stop
 // position cannot be read). The right button does nothing. A keyboard move does not seek: the
 // next tick moves the thumb back. When the graph changes its clock while it plays the bar seeks
-// to 0; the clock it picks as it starts playing is no change.
+// to 0; the clock it picks as it starts playing is no change, and neither is the one it picks
+// to go on with after losing its clock (the sound device went away): the movie goes on where it
+// was.
 class TDSTrackBar final : public QSlider, public TGraphComponent {
   Q_OBJECT
 
@@ -46,6 +48,8 @@ class TDSTrackBar final : public QSlider, public TGraphComponent {
   bool leftButtonHeld_ = false;
   // The clock the graph has played by since it last started; none before its first.
   TGstClockHandle clock_;
+  // The graph lost its clock; the next one it announces replaces it.
+  bool clockLost_ = false;
 };
 
 }  // namespace quadrelle

@@ -20,6 +20,7 @@
 #include "app/graph_error_codes.h"
 #include "app/gst_cast.h"
 #include "app/render_session.h"
+#include "frame/showable_size.h"
 
 namespace quadrelle {
 
@@ -167,8 +168,8 @@ void TFilterGraph::SendControlEvent(TControlEvent event, int param) {
 bool TFilterGraph::Play() {
   if (!Active()) return false;
   SendControlEvent(cePlay, 0);
-  // A paused picture went through the frame tap while it was delivering.
-  if (!std::exchange(paused_, false)) ReplayPrerolledPicture();
+  paused_ = false;
+  // A failure leaves the graph neither playing nor paused; the next Play tries again.
   ChangeState(GST_STATE_PLAYING);
   playing_ = true;
   return true;
@@ -195,19 +196,6 @@ void TFilterGraph::ClearGraph() {
   if (!Active()) return;
   Stop();
   Unrender();
-}
-
-void TFilterGraph::ReplayPrerolledPicture() {
-  // The picture that preroll put into the renderer passed the frame tap while deliveries were
-  // still closed. Seeking to where the graph stands sends it through once more, now that the
-  // tap delivers, so frame capture sees every picture the renderer shows.
-  GstState state = GST_STATE_NULL;
-  if (gst_element_get_state(pipeline_.Get(), &state, nullptr, 0) != GST_STATE_CHANGE_SUCCESS || state != GST_STATE_PAUSED)
-    return;
-  gint64 position = 0;
-  if (!gst_element_query_position(pipeline_.Get(), GST_FORMAT_TIME, &position) || position < 0) position = 0;
-  gst_element_seek_simple(pipeline_.Get(), GST_FORMAT_TIME,
-                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
 }
 
 void TFilterGraph::RenderFile(const QString& fileName) {
@@ -326,7 +314,8 @@ void TFilterGraph::HandleMessage(GstMessage& message) {
   if (GST_MESSAGE_TYPE(&message) == GST_MESSAGE_CLOCK_LOST) return ChooseNewClock();
   if (GST_MESSAGE_TYPE(&message) != GST_MESSAGE_ERROR) return;
   // A failure sets off follow-up errors in the elements around it ("Internal data stream
-  // error"); the user hears about the first one only, until the graph is started afresh.
+  // error"). Showing each would bury the user in boxes for one fault, so only the first is
+  // shown, until the graph's state is next changed (ChangeState clears the mark).
   if (std::exchange(playbackFailed_, true)) return;
   DumpGraph(pipeline_.Get());
   const EDirectShowException error = ExceptionFromErrorMessage(message);
@@ -338,11 +327,11 @@ void TFilterGraph::HandleMessage(GstMessage& message) {
 
 void TFilterGraph::ChooseNewClock() {
   // The element that provided the clock has lost it (the sound device went away): a playing
-  // graph picks a new one only on its way from paused to playing again.
-  GstState state = GST_STATE_NULL;
-  GstState pending = GST_STATE_VOID_PENDING;
-  gst_element_get_state(pipeline_.Get(), &state, &pending, 0);
-  if (state != GST_STATE_PLAYING && pending != GST_STATE_PLAYING) return;
+  // graph picks a new one only on its way from paused to playing again. What counts is what the
+  // user asked for, not the state GStreamer has reached: a graph on its way to paused would
+  // otherwise be set playing again behind the user's back. A paused graph picks its new clock
+  // when Play sets it going.
+  if (!playing_) return;
   gst_element_set_state(pipeline_.Get(), GST_STATE_PAUSED);
   gst_element_set_state(pipeline_.Get(), GST_STATE_PLAYING);
 }
@@ -351,7 +340,7 @@ void TFilterGraph::RequireShowableVideoSize() const {
   int width = 0;
   int height = 0;
   if (!GetVideoSize(width, height)) return;
-  if (width <= kMaxVideoSide && height <= kMaxVideoSide && std::int64_t{width} * height <= kMaxVideoPixels) return;
+  if (IsShowableVideoSize(width, height)) return;
   throw EDirectShowException("The movie's pictures are too large to show: " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels.",
                              GraphErrorCode(GST_STREAM_ERROR, GST_STREAM_ERROR_FORMAT));

@@ -40,13 +40,6 @@ class TFilterGraph {
   // application's exception handler (QApplication::notify).
   using TGraphErrorEvent = TEvent<TFilterGraph*, const EDirectShowException&>;
 
-  // The largest pictures the program accepts to show. Each decoded frame is copied whole into
-  // one bitmap and scaled three times over, and a file declares its picture size itself: a
-  // header claiming 20000 x 20000 would have the open command set aside 1.6 GB for a stream
-  // that never fills it. These bounds leave room for every real format (8K is 7680 x 4320).
-  static constexpr int kMaxVideoSide = 16384;
-  static constexpr std::int64_t kMaxVideoPixels = std::int64_t{8192} * 8192;
-
   TFilterGraph();
   TFilterGraph(const TFilterGraph&) = delete;
   TFilterGraph& operator=(const TFilterGraph&) = delete;
@@ -67,6 +60,10 @@ class TFilterGraph {
   // there. Otherwise false, and nothing is sent. A failure raises.
   bool Pause();
   bool Paused() const { return paused_; }
+  // Whether Play has set the graph going and neither Pause nor Stop has stopped it since.
+  bool Playing() const { return playing_; }
+  // Whether the graph holds a movie, which Play can set going.
+  bool Rendered() const { return static_cast<bool>(session_); }
   // Active: sends ceStop, then stops playback and returns true; a failure raises. When it
   // returns no frame delivery is in progress and none will start. Playing again starts from
   // the beginning. Inactive: false, and nothing is sent.
@@ -78,7 +75,7 @@ class TFilterGraph {
   // filters (a file in another container than AVI through a demuxer of its own instead of the
   // splitter), and returns once the graph is ready to play (prerolled); then sends
   // ceFileRendered. A failure raises EDirectShowException and leaves the graph active, empty
-  // and stopped; so does a movie whose pictures exceed kMaxVideoSide or kMaxVideoPixels. A
+  // and stopped; so does a movie whose pictures are not showable (IsShowableVideoSize). A
   // graph that already holds a movie is cleared first. Inactive: returns.
   void RenderFile(const QString& fileName);
 
@@ -116,7 +113,6 @@ class TFilterGraph {
   void RequireShowableVideoSize() const;
   [[noreturn]] void RaisePendingError(std::uint32_t fallbackCode, const char* fallbackText);
   void FlushBus();
-  void ReplayPrerolledPicture();
   void Unrender();
 
   std::vector<TGraphComponent*> components_;

@@ -14,6 +14,10 @@ std::span<TPaintBox32* const> TFrameViews::Showing() {
   return std::span(views_).first(videoWindow_.DrawsFrames() ? views_.size() : views_.size() - 1);
 }
 
+void TFrameViews::Clear() {
+  for (TPaintBox32* view : views_) view->ClearBuffer();
+}
+
 void TFrameViews::Invalidate() {
   for (TPaintBox32* view : Showing()) view->MarkStale();
   if (repaintQueued_.exchange(true)) return;

@@ -26,6 +26,9 @@ class TFrameViews final : public TRepaintTarget {
   // Any thread. Requests that pile up before the repaint are merged into it.
   void Invalidate() override;
 
+  // Window thread: every view, the picture too, shows black until a frame is painted into it.
+  void Clear();
+
   // The views showing frames now, in the order they paint: the stages, then the picture.
   std::span<TPaintBox32* const> Showing();
 

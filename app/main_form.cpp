@@ -217,11 +217,13 @@ void TMainForm::Button1Click() {
   if (fileName) OpenMovie(*fileName);
 }
 
+// Goes by whether the movie plays, not by whether it was paused: after a Play that failed the
+// movie is neither, and the key or a click must still set it going.
 void TMainForm::TogglePause() {
-  if (FilterGraph.Paused())
-    FilterGraph.Play();
-  else
+  if (FilterGraph.Playing())
     FilterGraph.Pause();
+  else if (FilterGraph.Rendered())
+    FilterGraph.Play();
 }
 
 void TMainForm::CloseWindow() { close(); }
@@ -267,8 +269,29 @@ void TMainForm::OpenMovie(const QString& fileName) {
     std::lock_guard guard(frameLock);
     FrameBitmap->SetSize(videoWidth, videoHeight);
   }
-  setWindowTitle(QStringLiteral("%1 x %2").arg(videoWidth).arg(videoHeight));
+  // Nothing of the last movie stays on show: a movie without video paints nothing over it.
+  frameViews_->Clear();
+  ShowFrameSize();
   FilterGraph.Play();
+}
+
+void TMainForm::ShowFrameSize() {
+  int width = 0;
+  int height = 0;
+  {
+    TBitmapLock frameLock(*FrameBitmap);
+    std::lock_guard guard(frameLock);
+    width = FrameBitmap->Width();
+    height = FrameBitmap->Height();
+  }
+  setWindowTitle(QStringLiteral("%1 x %2").arg(width).arg(height));
+}
+
+void TMainForm::FrameCaptured(const TCaptureResult& result) {
+  // A picture size that changed mid-stream reaches the caption from the window thread. The
+  // caption is read from the frame bitmap when the request runs, so a request that outlives
+  // its movie (posted just before an open stopped it) shows the size of what is open now.
+  if (result.Resized) QMetaObject::invokeMethod(this, &TMainForm::ShowFrameSize, Qt::QueuedConnection);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -284,12 +307,12 @@ void TMainForm::FormClose() {
 // Runs on the streaming thread, under the frame tap's delivery lock.
 void TMainForm::SampleGrabberBuffer(TSampleGrabber*, double, const void* buffer, std::int32_t bufferLength,
                                     const TFrameLayout& layout) {
-  CaptureFrame(*FrameBitmap, buffer, bufferLength, layout, FrameViews());
+  FrameCaptured(CaptureCopiedFrame(*FrameBitmap, buffer, bufferLength, layout, FrameViews()));
 }
 
 // Runs on the streaming thread, under the frame tap's delivery lock.
 void TMainForm::SampleGrabberFrame(TSampleGrabber*, double, const TFrameWriter& frame) {
-  CaptureFrame(*FrameBitmap, frame, FrameViews());
+  FrameCaptured(CaptureWrittenFrame(*FrameBitmap, frame, FrameViews()));
 }
 
 std::array<TRepaintTarget*, 1> TMainForm::FrameViews() const { return {frameViews_.get()}; }
@@ -304,7 +327,11 @@ void TMainForm::PaintBuffer(TPaintBox32* sender) {
   for (TPaintBox32* stage : frameViews_->Showing()) {
     if (stage != sender && !stage->TakeStaleBuffer()) continue;
     painted[count] = stage;
-    stages[count++] = {&stage->Buffer(), stage->width(), stage->height()};
+    // Sized in device pixels, so that on a scaled screen each screen pixel is one of the
+    // engine's. The video window's own picture keeps the movie's shape on screen, as the
+    // renderer it stands in for does.
+    const TPixelAspect aspect = stage == VideoWindow->Picture() ? SampleGrabber.PixelAspect() : TPixelAspect{};
+    stages[count++] = {&stage->Buffer(), stage->DeviceWidth(), stage->DeviceHeight(), aspect};
   }
   try {
     PaintStageBuffers(FrameBitmap.get(), std::span(stages.data(), count));

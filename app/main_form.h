@@ -11,6 +11,7 @@
 #include "app/filter.h"
 #include "app/filter_graph.h"
 #include "app/sample_grabber.h"
+#include "frame/frame_capture.h"
 #include "frame/repaint_target.h"
 #include "quadrelle/bitmap32.h"
 
@@ -58,6 +59,8 @@ class TMainForm : public QWidget {
                            const TFrameLayout& layout);
   void SampleGrabberFrame(TSampleGrabber* sender, double sampleTime, const TFrameWriter& frame);
   void PaintBuffer(TPaintBox32* sender);
+  // Window thread: the caption shows the frame bitmap's size, the movie's picture size.
+  void ShowFrameSize();
 
   QFrame* Panel1 = nullptr;
   QPushButton* Button1 = nullptr;
@@ -92,6 +95,8 @@ class TMainForm : public QWidget {
   void AlignControls();
   std::optional<QString> ExecuteOpenDialog();
   TPaintBox32* CreateStage(QWidget* parent, const char* name);
+  // Streaming thread: what a delivery did that the window must follow.
+  void FrameCaptured(const TCaptureResult& result);
   // What a new frame leaves out of date.
   std::array<TRepaintTarget*, 1> FrameViews() const;
 

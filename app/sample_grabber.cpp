@@ -56,6 +56,7 @@ void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
       std::lock_guard guard(deliveryLock_);
       formatKnown_ = false;
       converter_.reset();
+      pixelAspect_ = TPixelAspect{};
       bin_.Reset();
       break;
     }
@@ -94,9 +95,20 @@ void TSampleGrabber::ControlEvent(TControlEvent event, int param) {
 }
 
 void TSampleGrabber::SetDeliveryOpen(bool open) {
-  // Taking the lock to close waits for a delivery in progress to end.
+  // The window thread takes the delivery lock here, which frame capture's lock order otherwise
+  // leaves to the streaming thread alone. It is how stopping can promise that no delivery is in
+  // progress and none will start: taking the lock to close waits for a delivery in progress to
+  // end. No deadlock follows, because the window thread holds no other lock meanwhile and a
+  // delivery waits for nothing on the window thread (it only posts its repaint request).
   std::lock_guard guard(deliveryLock_);
   deliveryOpen_ = open;
+  // Opening also delivers the picture that preroll put into the renderer while deliveries were
+  // closed, here on the window thread rather than the streaming thread: that picture will not
+  // pass the tap again, and without it the views would miss the movie's first picture (or,
+  // paused, the only one). Asking the graph to send it again by seeking to where it stands
+  // does not work for every splitter: MPEG-TS ends the stream instead.
+  TGstBufferHandle prerolled = std::move(prerolled_);
+  if (open && prerolled) DeliverOpen(prerolled.Get());
 }
 
 GstPadProbeReturn TSampleGrabber::Probe(GstPad*, GstPadProbeInfo* info, gpointer self) {
@@ -120,12 +132,21 @@ void TSampleGrabber::TakeCaps(GstCaps* caps) {
   std::lock_guard guard(deliveryLock_);
   formatKnown_ = gst_video_info_from_caps(&format_, caps);
   converter_.reset();
+  prerolled_.Reset();
+  if (formatKnown_) pixelAspect_ = TPixelAspect{GST_VIDEO_INFO_PAR_N(&format_), GST_VIDEO_INFO_PAR_D(&format_)};
   if (formatKnown_ && onFrame_ && GST_VIDEO_INFO_FORMAT(&format_) != GST_VIDEO_FORMAT_BGRx) converter_.emplace(format_);
 }
 
 void TSampleGrabber::Deliver(GstBuffer* buffer) {
   std::lock_guard guard(deliveryLock_);
-  if (!deliveryOpen_ || !formatKnown_) return;
+  if (!formatKnown_) return;
+  if (deliveryOpen_)
+    DeliverOpen(buffer);
+  else
+    prerolled_ = TGstBufferHandle(buffer, rmNeedsRef);
+}
+
+void TSampleGrabber::DeliverOpen(GstBuffer* buffer) {
   GstVideoFrame frame;
   if (!gst_video_frame_map(&frame, &format_, buffer, GST_MAP_READ)) return;
   const GstClockTime start = GST_BUFFER_PTS(buffer);

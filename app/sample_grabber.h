@@ -15,6 +15,7 @@
 #include "app/pad_probe.h"
 #include "frame/frame_layout.h"
 #include "frame/frame_writer.h"
+#include "frame/pixel_aspect.h"
 #include "quadrelle/event.h"
 
 namespace quadrelle {
@@ -27,7 +28,8 @@ namespace quadrelle {
 // there to the end of the frame and the frame's layout (rows top-down, with the stride and
 // picture size GStreamer gives). Deliveries run from cePlay until ceStop or deactivation; the
 // gate is closed under the same lock, so once the graph has stopped no delivery is in
-// progress and none will start. The buffer is valid only during the call.
+// progress and none will start. The picture that arrived while the gate was closed (the
+// prerolled one) is delivered as it opens. The buffer is valid only during the call.
 class TSampleGrabber final : public TFilterComponent {
  public:
   using TOnBuffer = TEvent<TSampleGrabber*, double, const void*, std::int32_t, const TFrameLayout&>;
@@ -54,6 +56,10 @@ class TSampleGrabber final : public TFilterComponent {
   std::uint64_t FramesArrived() const { return framesArrived_.load(std::memory_order_relaxed); }
   std::uint64_t FramesDelivered() const { return framesDelivered_.load(std::memory_order_relaxed); }
 
+  // The pixel aspect of the frames now delivered, from their caps; 1:1 until the first. Any
+  // thread: a view of the frame bitmap reads it without the delivery lock.
+  TPixelAspect PixelAspect() const { return pixelAspect_.load(std::memory_order_relaxed); }
+
   void NotifyFilter(TFilterOperation operation) override;
   GstElement* Element() const override { return bin_.Get(); }
   TFilterRole Role() const override { return frFrameTap; }
@@ -66,6 +72,8 @@ class TSampleGrabber final : public TFilterComponent {
   void SetDeliveryOpen(bool open);
   void TakeCaps(GstCaps* caps);
   void Deliver(GstBuffer* buffer);
+  // Under the delivery lock, with deliveries open.
+  void DeliverOpen(GstBuffer* buffer);
   void DeliverFrame(const GstVideoFrame& frame, double sampleTime);
 
   std::string name_;
@@ -74,11 +82,15 @@ class TSampleGrabber final : public TFilterComponent {
   TPadProbe arrivals_;
   std::atomic<std::uint64_t> framesArrived_{0};
   std::atomic<std::uint64_t> framesDelivered_{0};
+  std::atomic<TPixelAspect> pixelAspect_{TPixelAspect{}};
 
   std::mutex deliveryLock_;
   bool deliveryOpen_ = false;
   bool formatKnown_ = false;
   GstVideoInfo format_{};
+  // The last picture that reached the tap while deliveries were closed: the one preroll put
+  // into the renderer.
+  TGstBufferHandle prerolled_;
   TOnBuffer onBuffer_;
   TOnFrame onFrame_;
   // Made for each new format of frames delivered through OnFrame.

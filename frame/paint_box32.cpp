@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "frame/bitmap_lock.h"
@@ -52,16 +53,36 @@ void TPaintBox32::Invalidate() {
       Qt::QueuedConnection);
 }
 
-void TPaintBox32::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  FitBuffer();
-  bufferValid_.store(false);
+std::int32_t TPaintBox32::DeviceWidth() const {
+  return static_cast<std::int32_t>(std::ceil(width() * devicePixelRatioF()));
+}
+
+std::int32_t TPaintBox32::DeviceHeight() const {
+  return static_cast<std::int32_t>(std::ceil(height() * devicePixelRatioF()));
+}
+
+void TPaintBox32::ClearBuffer() {
+  {
+    TBitmapLock bufferLock(buffer_);
+    std::lock_guard guard(bufferLock);
+    buffer_.Clear(0);
+  }
   update();
 }
 
-void TPaintBox32::FitBuffer() {
-  const std::int32_t fittedWidth = FitBufferExtent(buffer_.Width(), width());
-  const std::int32_t fittedHeight = FitBufferExtent(buffer_.Height(), height());
+void TPaintBox32::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitToDeviceSize();
+  update();
+}
+
+void TPaintBox32::FitToDeviceSize() {
+  const QSize deviceSize(DeviceWidth(), DeviceHeight());
+  if (deviceSize == fittedSize_) return;
+  fittedSize_ = deviceSize;
+  bufferValid_.store(false);
+  const std::int32_t fittedWidth = FitBufferExtent(buffer_.Width(), deviceSize.width());
+  const std::int32_t fittedHeight = FitBufferExtent(buffer_.Height(), deviceSize.height());
   if (fittedWidth == buffer_.Width() && fittedHeight == buffer_.Height()) return;
   TBitmapLock bufferLock(buffer_);
   std::lock_guard guard(bufferLock);
@@ -88,25 +109,28 @@ void TPaintBox32::PaintBuffer() {
 
 void TPaintBox32::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
+  FitToDeviceSize();
   PaintBuffer();
 
   TBitmapLock bufferLock(buffer_);
   std::lock_guard guard(bufferLock);
-  const int shownWidth = std::min(width(), buffer_.Width());
-  const int shownHeight = std::min(height(), buffer_.Height());
+  const int shownWidth = std::min(DeviceWidth(), buffer_.Width());
+  const int shownHeight = std::min(DeviceHeight(), buffer_.Height());
   if (shownWidth <= 0 || shownHeight <= 0 || buffer_.Bits() == nullptr) return;
   // The image borrows the buffer's store: no copy on the way to the screen. RGB32 ignores the
-  // alpha byte, which the frame path leaves at whatever the movie delivered.
-  const QImage view(reinterpret_cast<const uchar*>(buffer_.Bits()), buffer_.Width(), buffer_.Height(),
-                    qsizetype{buffer_.Width()} * 4, QImage::Format_RGB32);
+  // alpha byte, which the frame path leaves at whatever the movie delivered. Its pixel ratio is
+  // the screen's, so its pixels land one to one on the screen's.
+  QImage view(reinterpret_cast<const uchar*>(buffer_.Bits()), buffer_.Width(), buffer_.Height(),
+              qsizetype{buffer_.Width()} * 4, QImage::Format_RGB32);
+  view.setDevicePixelRatio(devicePixelRatioF());
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), view, QRect(0, 0, shownWidth, shownHeight));
+  painter.drawImage(QPointF(0, 0), view, QRectF(0, 0, shownWidth, shownHeight));
   if (WindowKeepsAlpha()) {
     // The bytes above land in the window unchanged, alpha included, and a compositor that
     // honours the window's alpha would show the transparent black bars as holes. Black drawn
     // behind what is there makes every shown pixel opaque and changes no colour.
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    painter.fillRect(0, 0, shownWidth, shownHeight, Qt::black);
+    painter.fillRect(rect(), Qt::black);
   }
 }
 

@@ -16,8 +16,13 @@ using TPaintBufferEvent = TEvent<TPaintBox32* /*Sender*/>;
 
 // A back-buffered paint control. The owner draws into Buffer() from OnPaintBuffer, which runs
 // only when the buffer is out of date; every paint then shows the buffer's top-left
-// width() x height() unscaled. The buffer is kept somewhat larger than the control, so that a
-// window growing a few pixels at a time does not reallocate it on every step.
+// DeviceWidth() x DeviceHeight() unscaled. The buffer is kept somewhat larger than the control,
+// so that a window growing a few pixels at a time does not reallocate it on every step.
+//
+// The buffer is measured in device pixels: on a scaled screen (a device pixel ratio of 1.5 or
+// 2) each pixel of the buffer is one pixel of the screen, so what the owner draws is shown as
+// drawn rather than enlarged by the toolkit on its way to the screen. At scale 1 device and
+// logical pixels are the same.
 class TPaintBox32 : public QWidget, public TRepaintTarget {
   Q_OBJECT
 
@@ -27,6 +32,12 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   explicit TPaintBox32(QWidget* parent = nullptr);
 
   TBitmap32& Buffer() { return buffer_; }
+  // The control's size in device pixels, the size the owner fits its drawing to.
+  std::int32_t DeviceWidth() const;
+  std::int32_t DeviceHeight() const;
+  // Window thread: the buffer becomes transparent black, shown as black, until the owner next
+  // paints into it.
+  void ClearBuffer();
   bool BufferValid() const { return bufferValid_.load(); }
   // Marks the buffer up to date and returns whether it was out of date: the caller then paints
   // it at once, or, failing, invalidates it again. Lets an owner paint the buffers of several
@@ -53,9 +64,13 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
 
  private:
   void PaintBuffer();
-  void FitBuffer();
+  // Fits the buffer to the control's size in device pixels and marks it out of date, when that
+  // size changed since the last fit: on a resize, and when the window moved to a screen of
+  // another scale, which sends no resize.
+  void FitToDeviceSize();
 
   TBitmap32 buffer_;
+  QSize fittedSize_;
   std::atomic<bool> bufferValid_{false};
   std::atomic<bool> repaintQueued_{false};
   std::atomic<std::uint64_t> bufferPaints_{0};

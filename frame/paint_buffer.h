@@ -3,16 +3,21 @@
 #include <cstdint>
 #include <span>
 
+#include "frame/pixel_aspect.h"
+
 namespace quadrelle {
 
 class TBitmap32;
 
 // One stage to paint: its back buffer, and the stage's own size, which the fit uses; the buffer
-// may be larger.
+// may be larger. The stages fit the frame by its stored size; a view that shows the movie as
+// a video renderer does (the video window's own picture) fits it by its shape on screen, given
+// by the frame's pixel aspect.
 struct TStagePaint {
   TBitmap32* BackBuffer;
   std::int32_t Width;
   std::int32_t Height;
+  TPixelAspect FramePixelAspect{};
 };
 
 // Paints the stages: in each back buffer the frame bitmap drawn into its fitted rectangle, the

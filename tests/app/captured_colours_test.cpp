@@ -82,7 +82,7 @@ TEST_P(CapturedColoursTest, MatchGStreamersOwnConversionWithinOnePerChannel) {
   const int height = writer.Height();
   TBitmap32 bitmap;
   bitmap.SetSize(width, height);
-  ASSERT_TRUE(WriteFrame(bitmap, writer)) << gst_video_format_to_string(GST_VIDEO_INFO_FORMAT(&nativeInfo));
+  ASSERT_TRUE(WriteFrame(bitmap, writer).Written) << gst_video_format_to_string(GST_VIDEO_INFO_FORMAT(&nativeInfo));
 
   const auto* referenceRows = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&referenceFrame, 0));
   const int referenceStride = GST_VIDEO_FRAME_PLANE_STRIDE(&referenceFrame, 0);

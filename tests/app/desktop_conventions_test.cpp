@@ -143,6 +143,56 @@ TEST_F(DesktopConventionsTest, AClickOnTheVideoAndThePlayPauseKeyPauseAndResumeA
   EXPECT_TRUE(ShownErrors().empty());
 }
 
+// A start that failed leaves the movie neither playing nor paused; the key must still set it
+// going. A lost clock is recovered from without undoing a pause or restarting the movie.
+TEST_F(DesktopConventionsTest, ThePlayPauseKeyWorksAfterAFailedStartAndALostClockKeepsWhatTheUserChose) {
+  window_.Open(TestMovie(testing::tmLongSilent));
+  GstElement* pipeline = window_->FilterGraph.Pipeline();
+  const auto pressPlayPause = [&] {
+    QTest::sendKeyEvent(QTest::Click, &window_.Form(), Qt::Key_MediaTogglePlayPause, QString(), Qt::NoModifier);
+  };
+  const auto loseClock = [&] {
+    GstClock* clock = gst_pipeline_get_clock(GST_PIPELINE(pipeline));
+    gst_element_post_message(pipeline, gst_message_new_clock_lost(GST_OBJECT(pipeline), clock));
+    gst_object_unref(clock);
+    ProcessEventsFor(std::chrono::milliseconds(300));
+  };
+  pressPlayPause();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->FilterGraph.Paused(); }));
+
+  // An element that refuses to play, as a sound device that went away can.
+  GstElement* refusing = gst_element_factory_make("fakesink", "Refusing");
+  g_object_set(refusing, "async", FALSE, nullptr);
+  gst_util_set_object_arg(G_OBJECT(refusing), "state-error", "paused-to-playing");
+  gst_bin_add(GST_BIN(pipeline), refusing);
+  gst_element_sync_state_with_parent(refusing);
+  pressPlayPause();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return ShownErrors().size() == 1; }));
+  EXPECT_FALSE(window_->FilterGraph.Playing());
+
+  gst_element_set_state(refusing, GST_STATE_NULL);
+  gst_bin_remove(GST_BIN(pipeline), refusing);
+  pressPlayPause();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->FilterGraph.Playing(); }));
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
+  EXPECT_EQ(ShownErrors().size(), 1u);
+
+  ProcessEventsFor(std::chrono::milliseconds(1200));
+  loseClock();
+  EXPECT_TRUE(window_->FilterGraph.Playing());
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
+  gint64 position = 0;
+  ASSERT_TRUE(gst_element_query_position(pipeline, GST_FORMAT_TIME, &position));
+  EXPECT_GE(position, GST_SECOND) << "the movie goes on where it was";
+
+  pressPlayPause();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->FilterGraph.Paused(); }));
+  loseClock();
+  EXPECT_TRUE(window_->FilterGraph.Paused());
+  EXPECT_EQ(StateOf(pipeline), GST_STATE_PAUSED);
+  EXPECT_EQ(ShownErrors().size(), 1u);
+}
+
 TEST_F(DesktopConventionsTest, CtrlOOpensTheDialogAndCtrlWAndCtrlQCloseTheWindow) {
   int choices = 0;
   const QString movie = QString::fromStdString(TestMovie(testing::tmRawSilent).string());

@@ -135,6 +135,15 @@ TEST_F(DSTrackBarTest, OnlyAClockOtherThanTheOnePlaybackStartedWithSeeksToTheSta
   bar_.ControlEvent(ceStop, 0);
   announce(first);
   EXPECT_EQ(Position(), 40 * kSecond) << "the first clock after a stop";
+
+  // The sound device goes away: the graph goes on by another clock, where it was.
+  GstMessage* lost = gst_message_new_clock_lost(GST_OBJECT(playback_.FilterGraph.Pipeline()), first);
+  bar_.GraphMessage(*lost);
+  gst_message_unref(lost);
+  announce(second);
+  EXPECT_EQ(Position(), 40 * kSecond) << "the clock picked after losing the last";
+  announce(first);
+  EXPECT_EQ(Position(), 0) << "a change after the recovery";
   gst_object_unref(second);
   gst_object_unref(first);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame/showable_size.h"
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/engine.h"
 
@@ -42,7 +43,7 @@ TEST_F(FrameCaptureTest, BottomUpFrameLandsTopRowFirstWithBytesUnchanged) {
   TBitmap32 frame;
   frame.SetSize(2, 2);
   const std::uint32_t delivered[] = {0xB0, 0xB1, 0x00302010, 0xFF0000FF};  // b0 b1 t0 t1
-  CaptureFrame(frame, delivered, sizeof delivered, {}, stages_);
+  CaptureCopiedFrame(frame, delivered, sizeof delivered, {}, stages_);
   EXPECT_EQ(Pixels(frame), (std::vector<TColor32>{0x00302010, 0xFF0000FF, 0xB0, 0xB1}));
   EXPECT_EQ(AlphaComponent(frame.GetPixel(0, 0)), 0u);
   EXPECT_EQ(RedComponent(frame.GetPixel(0, 0)), 0x30u);
@@ -74,23 +75,23 @@ TEST_F(FrameCaptureTest, ShortBufferCopiesNothingButStillAsksForRepaint) {
   for (const Case c : {Case{15, false}, Case{0, false}, Case{-1, false}, Case{16, true}, Case{20, true}}) {
     frame.Clear(0x55);
     log_.clear();
-    EXPECT_EQ(CopyFrame(frame, delivered, c.length, {}), c.copied) << c.length;
+    EXPECT_EQ(CopyFrame(frame, delivered, c.length, {}).Written, c.copied) << c.length;
     EXPECT_EQ(frame.GetPixel(0, 0), c.copied ? 3u : 0x55u);
-    CaptureFrame(frame, delivered, c.length, {}, stages_);
+    CaptureCopiedFrame(frame, delivered, c.length, {}, stages_);
     EXPECT_EQ(log_.size(), 3u);
   }
   log_.clear();
-  CaptureFrame(frame, nullptr, 16, {}, stages_);
+  CaptureCopiedFrame(frame, nullptr, 16, {}, stages_);
   EXPECT_EQ(log_.size(), 3u);
 }
 
 TEST_F(FrameCaptureTest, EmptyFrameBitmapCopiesNothingAndStillInvalidatesInOrder) {
   TBitmap32 frame;
   const std::uint32_t word = 1;
-  CaptureFrame(frame, &word, 4, {}, stages_);
+  CaptureCopiedFrame(frame, &word, 4, {}, stages_);
   EXPECT_EQ(log_, (std::vector<std::string>{"Stage1", "Stage2", "Stage3"}));
   frame.SetSize(3, 0);
-  EXPECT_FALSE(CopyFrame(frame, &word, 4, {}));
+  EXPECT_FALSE(CopyFrame(frame, &word, 4, {}).Written);
 }
 
 // Writes its position's index into every pixel, and remembers where it was asked to write.
@@ -115,23 +116,27 @@ class IndexingWriter final : public TFrameWriter {
   std::int32_t height_;
 };
 
-TEST_F(FrameCaptureTest, AFrameWritesItselfOnlyIntoABitmapOfItsOwnSizeAndStagesAreAskedEitherWay) {
+TEST_F(FrameCaptureTest, AFrameWritesItselfAtItsOwnSizeAndStagesAreAskedEitherWay) {
   struct Case {
     std::int32_t bitmapWidth, bitmapHeight, frameWidth, frameHeight;
     bool written;
   };
-  for (const Case c : {Case{3, 2, 3, 2, true}, Case{3, 2, 2, 3, false}, Case{3, 2, 3, 3, false}, Case{0, 0, 0, 0, false},
-                       Case{3, 0, 3, 0, false}}) {
+  for (const Case c : {Case{3, 2, 3, 2, true}, Case{3, 2, 2, 3, true}, Case{3, 2, 3, 3, true}, Case{0, 0, 2, 2, true},
+                       Case{0, 0, 0, 0, false}, Case{3, 2, 3, 0, false}}) {
     TBitmap32 frame;
     frame.SetSize(c.bitmapWidth, c.bitmapHeight);
     frame.Clear(0x55);
     const IndexingWriter writer(c.frameWidth, c.frameHeight);
     log_.clear();
-    CaptureFrame(frame, writer, stages_);
+    const TCaptureResult result = CaptureWrittenFrame(frame, writer, stages_);
     EXPECT_EQ(writer.writes, c.written ? 1 : 0) << c.frameWidth << " x " << c.frameHeight;
+    EXPECT_EQ(result.Written, c.written);
+    EXPECT_EQ(result.Resized, c.written && (c.frameWidth != c.bitmapWidth || c.frameHeight != c.bitmapHeight));
     EXPECT_EQ(log_, (std::vector<std::string>{"Stage1", "Stage2", "Stage3"}));
     if (c.written) {
-      EXPECT_EQ(Pixels(frame), (std::vector<TColor32>{0, 1, 2, 3, 4, 5}));
+      std::vector<TColor32> expected(static_cast<std::size_t>(c.frameWidth * c.frameHeight));
+      for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<TColor32>(i);
+      EXPECT_EQ(Pixels(frame), expected);
     }
   }
 }
@@ -151,16 +156,50 @@ TEST_F(FrameCaptureTest, StridedRowsInEitherOrderEndUpTheRightWayUp) {
                                       std::pair{&bottomUp, TFrameLayout::roBottomUp}}) {
     TBitmap32 frame;
     frame.SetSize(2, 3);
-    EXPECT_FALSE(CopyFrame(frame, buffer->data(), exactLength - 1, {order, stride}));
-    EXPECT_TRUE(CopyFrame(frame, buffer->data(), exactLength, {order, stride}));
+    EXPECT_FALSE(CopyFrame(frame, buffer->data(), exactLength - 1, {order, stride}).Written);
+    EXPECT_TRUE(CopyFrame(frame, buffer->data(), exactLength, {order, stride}).Written);
     EXPECT_EQ(Pixels(frame), expected);
   }
   TBitmap32 frame;
   frame.SetSize(2, 3);
   frame.Clear(0x55);
-  EXPECT_FALSE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, 4}));  // stride below a row
-  EXPECT_FALSE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, stride, 3, 3}));  // other picture
-  EXPECT_TRUE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, stride, 2, 3}));
+  EXPECT_FALSE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, 4}).Written);  // stride below a row
+  EXPECT_EQ(frame.GetPixel(0, 0), 0x55u);
+  EXPECT_TRUE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, stride, 2, 3}).Written);
+  EXPECT_EQ(Pixels(frame), expected);
+}
+
+// A recording whose picture size changes mid-stream: the first frame of a new size takes the
+// bitmap to that size and is shown; a size the program does not show leaves the last frame.
+TEST_F(FrameCaptureTest, AFrameOfAnotherSizeResizesTheBitmapWhenItsSizeIsKnownAndShowable) {
+  struct Case {
+    const char* what;
+    std::int32_t width, height;
+    bool written, resized;
+    std::int32_t bitmapWidth, bitmapHeight;
+  };
+  std::vector<std::uint32_t> words(4 * 4);
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = static_cast<std::uint32_t>(i);
+  const auto length = static_cast<std::int64_t>(words.size() * 4);
+  for (const Case c : {Case{"same size", 2, 2, true, false, 2, 2}, Case{"larger", 4, 4, true, true, 4, 4},
+                       Case{"smaller", 1, 3, true, true, 1, 3}, Case{"unknown size", 0, 0, true, false, 2, 2},
+                       Case{"too wide to show", kMaxVideoSide + 1, 1, false, false, 2, 2},
+                       Case{"longer than the buffer", 4, 5, false, false, 2, 2}}) {
+    TBitmap32 frame;
+    frame.SetSize(2, 2);
+    frame.Clear(0x55);
+    log_.clear();
+    const TCaptureResult result = CaptureCopiedFrame(
+        frame, words.data(), c.width > 4 ? std::int64_t{c.width} * 4 : length, {TFrameLayout::roTopDown, 0, c.width, c.height}, stages_);
+    EXPECT_EQ(result.Written, c.written) << c.what;
+    EXPECT_EQ(result.Resized, c.resized) << c.what;
+    EXPECT_EQ(frame.Width(), c.bitmapWidth) << c.what;
+    EXPECT_EQ(frame.Height(), c.bitmapHeight) << c.what;
+    EXPECT_EQ(frame.GetPixel(frame.Width() - 1, frame.Height() - 1),
+              c.written ? words[static_cast<std::size_t>(frame.Width() * frame.Height() - 1)] : 0x55u)
+        << c.what;
+    EXPECT_EQ(log_.size(), 3u) << c.what;
+  }
 }
 
 TEST_F(FrameCaptureTest, DeliveryWaitsForAReaderHoldingTheLockThenCopiesWholeFrame) {
@@ -172,7 +211,7 @@ TEST_F(FrameCaptureTest, DeliveryWaitsForAReaderHoldingTheLockThenCopiesWholeFra
   std::atomic<bool> delivered_done{false};
   frame.Lock();
   std::thread streaming([&] {
-    CaptureFrame(frame, delivered.data(), static_cast<std::int64_t>(delivered.size() * 4), {}, stages_);
+    CaptureCopiedFrame(frame, delivered.data(), static_cast<std::int64_t>(delivered.size() * 4), {}, stages_);
     delivered_done = true;
   });
   // The delivery has to queue behind the reader's lock.

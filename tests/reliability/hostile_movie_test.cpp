@@ -10,6 +10,7 @@
 
 #include "app/main_form.h"
 #include "frame/bitmap_lock.h"
+#include "frame/showable_size.h"
 #include "support/shown_main_form.h"
 #include "reliability/window_probes.h"
 #include "support/hostile_movies.h"
@@ -81,7 +82,7 @@ TEST_P(HostileMovieTest, TheOpenCommandReturnsInTimeShowsAtMostOneMessageAndTheN
   }
   // Whatever the file declared, the frame bitmap holds no more than a picture the program
   // accepts to show.
-  EXPECT_LE(FramePixels(window.Form()), TFilterGraph::kMaxVideoPixels);
+  EXPECT_LE(FramePixels(window.Form()), kMaxVideoPixels);
 
   // The window still answers: a new size lays out and repaints every stage.
   window->resize(640, 480);
