@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <span>
 
+#include "frame/pixel_aspect.h"
 #include "frame/repaint_target.h"
 
 namespace quadrelle {
 
+class TBitmap32;
 class TPaintBox32;
 class TVideoWindow;
 
@@ -28,6 +30,12 @@ class TFrameViews final : public TRepaintTarget {
 
   // Window thread: every view, the picture too, shows black until a frame is painted into it.
   void Clear();
+
+  // Window thread, from a view's paint (`sender`): paints every view the last frame left out of
+  // date, the sender among them, in one pass over the frame bitmap; their own paints then only
+  // show them. The stages fit the frame by its stored size, the video window's picture by its
+  // shape on screen (`pixelAspect`, the frames'), as the renderer it stands in for does.
+  void PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap, TPixelAspect pixelAspect);
 
   // The views showing frames now, in the order they paint: the stages, then the picture.
   std::span<TPaintBox32* const> Showing();

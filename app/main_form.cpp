@@ -15,7 +15,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <array>
-#include <span>
 #include <mutex>
 
 #include "app/busy_cursor.h"
@@ -26,7 +25,6 @@
 #include "frame/bitmap_lock.h"
 #include "frame/frame_capture.h"
 #include "frame/paint_box32.h"
-#include "frame/paint_buffer.h"
 #include "quadrelle/exceptions.h"
 
 namespace quadrelle {
@@ -317,30 +315,9 @@ void TMainForm::SampleGrabberFrame(TSampleGrabber*, double, const TFrameWriter& 
 
 std::array<TRepaintTarget*, 1> TMainForm::FrameViews() const { return {frameViews_.get()}; }
 
-// A new frame leaves all three stages out of date at once, and the video window's picture too
-// while the window shows the frames itself. The first of them to paint paints the others as
-// well, in one pass over the frame, and their own paints then only show them.
+// Every view of the frame paints from the first paint that finds it out of date.
 void TMainForm::PaintBuffer(TPaintBox32* sender) {
-  std::array<TPaintBox32*, 4> painted{};
-  std::array<TStagePaint, 4> stages{};
-  std::size_t count = 0;
-  for (TPaintBox32* stage : frameViews_->Showing()) {
-    if (stage != sender && !stage->TakeStaleBuffer()) continue;
-    painted[count] = stage;
-    // Sized in device pixels, so that on a scaled screen each screen pixel is one of the
-    // engine's. The video window's own picture keeps the movie's shape on screen, as the
-    // renderer it stands in for does.
-    const TPixelAspect aspect = stage == VideoWindow->Picture() ? SampleGrabber.PixelAspect() : TPixelAspect{};
-    stages[count++] = {&stage->Buffer(), stage->DeviceWidth(), stage->DeviceHeight(), aspect};
-  }
-  try {
-    PaintStageBuffers(FrameBitmap.get(), std::span(stages.data(), count));
-  } catch (...) {
-    // The sender's own paint marks it out of date again; the others need asking.
-    for (TPaintBox32* stage : std::span(painted.data(), count))
-      if (stage != sender) stage->Invalidate();
-    throw;
-  }
+  frameViews_->PaintStaleViews(sender, FrameBitmap.get(), SampleGrabber.PixelAspect());
 }
 
 }  // namespace quadrelle

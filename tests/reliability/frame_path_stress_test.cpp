@@ -63,7 +63,8 @@ bool FittedAreaIsOneColour(TMainForm& form, TPaintBox32& stage) {
 
 // The stand-in for the streaming thread: delivers uniform frames as fast as it can, each of the
 // size the current movie has, through the window's own frame-capture handler. A frame made
-// just before the window switched movies still has the old size and must be refused whole.
+// just before the window switched movies still has the old size and takes the bitmap back to
+// it, as a stream whose picture size changes does, and must never be shown torn.
 class TFrameProducer {
  public:
   TFrameProducer(TMainForm& form, TMovieSize size) : form_(form) { SetSize(size); }
@@ -128,13 +129,19 @@ TEST(FramePathStress, FramesDeliveredAsFastAsPossibleNeverShowTornInAnyStage) {
   for (int movie = 1; movie <= kMovieSwitches; ++movie) {
     ProcessEventsFor(kMovieTime);
     const TMovieSize next = kMovies[movie % std::size(kMovies)];
-    // A new movie: the window thread resizes the frame bitmap while frames keep coming.
-    ResizeFrameBitmap(form, next);
+    // A new movie: the window thread resizes the frame bitmap while frames keep coming. Or the
+    // stream changes its picture size, and capture resizes the bitmap on its own thread.
+    if (movie % 3 != 0) ResizeFrameBitmap(form, next);
     producer.SetSize(next);
     if (movie % 4 == 0) form.resize(kWindowSizes[movie / 4 % std::size(kWindowSizes)]);
   }
   ProcessEventsFor(kMovieTime);
   producer.Stop();
+  // The last switch was the stream's own: the caption follows it from the window thread.
+  static_assert(kMovieSwitches % 3 == 0);
+  const TMovieSize last = kMovies[kMovieSwitches % std::size(kMovies)];
+  EXPECT_TRUE(testing::ProcessEventsUntil(
+      [&] { return form.windowTitle() == QStringLiteral("%1 x %2").arg(last.Width).arg(last.Height); }));
 
   std::cout << "[ figures  ] " << producer.Count() << " frames delivered, " << paints.TotalCalls()
             << " stage paints, " << tornPaints << " torn\n";
