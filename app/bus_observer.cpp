@@ -34,4 +34,12 @@ void TBusObserver::Drain() {
   }
 }
 
+bool TBusObserver::ProcessNextPendingMessage(GstClockTime timeout, const TMessageFilter& filter) {
+  if (!bus_) return false;
+  TGstMessageHandle message(gst_bus_timed_pop(bus_.Get(), timeout), rmHasRef);
+  if (!message) return false;
+  if (!filter(*message.Get())) onMessage_(*message.Get());
+  return true;
+}
+
 }  // namespace quadrelle

@@ -4,6 +4,8 @@
 
 #include <QSocketNotifier>
 
+#include <functional>
+
 #include "app/gst_handle.h"
 #include "quadrelle/event.h"
 
@@ -15,14 +17,23 @@ namespace quadrelle {
 // raised by the handler travels up to QApplication::notify, where the application shows it;
 // the messages still waiting are handled at the next wake. The handler may stop the watch
 // (Unwatch): draining ends with the message in hand.
+//
+// Code that must wait for a message (the graph waiting for preroll) takes the messages one by
+// one from here too, so that each one goes the same way whenever it comes.
 class TBusObserver final : public QSocketNotifier {
  public:
   using TMessageEvent = TEvent<GstMessage&>;
+  // Sees a message before OnMessage does; true when it has dealt with it and OnMessage must not.
+  using TMessageFilter = std::function<bool(GstMessage&)>;
 
   explicit TBusObserver(TMessageEvent onMessage);
 
   void Watch(GstBus* bus);
   void Unwatch();
+
+  // Waits up to `timeout` for the next message of the watched bus and hands it to the filter,
+  // then, unless the filter dealt with it, to OnMessage. false when no message came in time.
+  bool ProcessNextPendingMessage(GstClockTime timeout, const TMessageFilter& filter);
 
  protected:
   bool event(QEvent* event) override;

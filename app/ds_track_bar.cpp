@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/filter_graph.h"
+#include "app/graph_debug.h"
 #include "app/slider_time.h"
 
 namespace quadrelle {
@@ -44,7 +45,9 @@ void TDSTrackBar::TakeClock(GstMessage& message) {
   const bool recovering = std::exchange(clockLost_, false);
   const bool changed = clock_ && clock_.Get() != announced && !recovering;
   clock_ = TGstClockHandle(announced, rmNeedsRef);
+  if (recovering) GST_CAT_INFO(quadrelle_graph_debug, "playing on by the clock that replaces the lost one");
   if (!changed || !FilterGraph()) return;
+  GST_CAT_INFO(quadrelle_graph_debug, "the graph changed its clock: back to the start");
   if (const std::optional<TPlayingPosition> playing = FilterGraph()->PlayingPosition()) playing->SeekTo(0);
 }
 

@@ -16,6 +16,7 @@
 #include "app/filter_component.h"
 #include "app/glib_owned.h"
 #include "app/graph_component.h"
+#include "app/graph_debug.h"
 #include "app/graph_dump.h"
 #include "app/graph_error_codes.h"
 #include "app/gst_cast.h"
@@ -66,6 +67,7 @@ TFilterGraph::TFilterGraph() {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
   // For the descriptions of missing decoders.
   gst_pb_utils_init();
+  RegisterGraphDebugCategory();
 }
 
 TFilterGraph::~TFilterGraph() {
@@ -265,25 +267,27 @@ void TFilterGraph::ChangeState(GstState state) {
 void TFilterGraph::WaitForPreroll(GstStateChangeReturn result) {
   if (result == GST_STATE_CHANGE_FAILURE) RaisePendingError(kGraphStateChangeFailed, "The movie could not be opened.");
   if (result != GST_STATE_CHANGE_ASYNC) return;
-  TGstBusHandle bus(gst_element_get_bus(pipeline_.Get()), rmHasRef);
+  // Every message goes the way it goes at other times; only the failure that ends the preroll
+  // is the open command's to raise, not the playback error handler's to show.
+  bool ready = false;
+  std::optional<EDirectShowException> failure;
+  const auto prerollEnds = [&](GstMessage& message) {
+    if (GST_MESSAGE_TYPE(&message) == GST_MESSAGE_ERROR) {
+      failure = ExceptionFromErrorMessage(message);
+      return true;
+    }
+    if (GST_MESSAGE_TYPE(&message) == GST_MESSAGE_ASYNC_DONE && GST_MESSAGE_SRC(&message) == GstSafeCast<GstObject>(pipeline_.Get()))
+      ready = true;
+    return false;
+  };
   const gint64 deadline = g_get_monotonic_time() + kPrerollTimeoutSeconds * G_USEC_PER_SEC;
-  for (;;) {
+  while (!ready) {
     const gint64 remaining = std::max<gint64>(0, deadline - g_get_monotonic_time());
-    TGstMessageHandle message(gst_bus_timed_pop(bus.Get(), static_cast<GstClockTime>(remaining) * GST_USECOND), rmHasRef);
-    if (!message)
+    if (!busObserver_->ProcessNextPendingMessage(static_cast<GstClockTime>(remaining) * GST_USECOND, prerollEnds))
       throw EDirectShowException(
           "The movie did not become ready to play within " + std::to_string(kPrerollTimeoutSeconds) + " seconds.",
           kGraphPrerollTimeout);
-    switch (GST_MESSAGE_TYPE(message.Get())) {
-      case GST_MESSAGE_ERROR:
-        throw ExceptionFromErrorMessage(*message.Get());
-      case GST_MESSAGE_ASYNC_DONE:
-        if (GST_MESSAGE_SRC(message.Get()) == GstSafeCast<GstObject>(pipeline_.Get())) return;
-        break;
-      default:
-        NotifyComponents(*message.Get());
-        break;
-    }
+    if (failure) throw *failure;
   }
 }
 
@@ -331,7 +335,11 @@ void TFilterGraph::ChooseNewClock() {
   // user asked for, not the state GStreamer has reached: a graph on its way to paused would
   // otherwise be set playing again behind the user's back. A paused graph picks its new clock
   // when Play sets it going.
-  if (!playing_) return;
+  if (!playing_) {
+    GST_CAT_INFO(quadrelle_graph_debug, "clock lost while paused; a new one is chosen on playing");
+    return;
+  }
+  GST_CAT_INFO(quadrelle_graph_debug, "clock lost; choosing a new one by pausing and playing");
   gst_element_set_state(pipeline_.Get(), GST_STATE_PAUSED);
   gst_element_set_state(pipeline_.Get(), GST_STATE_PLAYING);
 }

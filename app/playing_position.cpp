@@ -1,5 +1,7 @@
 #include "app/playing_position.h"
 
+#include "app/graph_debug.h"
+
 namespace quadrelle {
 
 namespace {
@@ -22,6 +24,7 @@ std::optional<std::int64_t> TPlayingPosition::Current() const {
 }
 
 bool TPlayingPosition::SeekTo(std::int64_t position) const {
+  GST_CAT_INFO(quadrelle_graph_debug, "seeking to %" GST_TIME_FORMAT, GST_TIME_ARGS(static_cast<GstClockTime>(position)));
   return gst_element_seek(pipeline_.Get(), 1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, position,
                           GST_SEEK_TYPE_NONE, -1);
 }

@@ -11,6 +11,7 @@
 #include "app/direct_show_exception.h"
 #include "app/element_factory.h"
 #include "app/glib_owned.h"
+#include "app/graph_debug.h"
 #include "app/graph_error_codes.h"
 #include "app/gst_cast.h"
 
@@ -166,6 +167,7 @@ void TRenderSession::SplitterNoMorePads(GstElement* splitter, gpointer self) {
 }
 
 void TRenderSession::SetAside(TMediaKind kind, const GstCaps* caps) {
+  GST_CAT_INFO(quadrelle_graph_debug, "setting aside a stream no installed decoder takes: %" GST_PTR_FORMAT, static_cast<const void*>(caps));
   TSetAsideStream stream{kind == mkVideo, MissingDecoderDescription(caps)};
   std::lock_guard guard(lock_);
   setAside_.push_back(std::move(stream));
