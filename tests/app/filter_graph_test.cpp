@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/filter_component.h"
@@ -456,6 +458,41 @@ TEST_F(FilterGraphTest, ALostClockIsReplacedByPausingAndPlayingAgain) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return recorder.states.size() >= 2; }));
   EXPECT_EQ(recorder.states, (std::vector<GstState>{GST_STATE_PAUSED, GST_STATE_PLAYING}));
   EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
+}
+
+// GST_DEBUG=quadrelle*:5 shows what the graph decides, beside GStreamer's own log.
+TEST_F(FilterGraphTest, WhatTheGraphDecidesShowsInGStreamersDebugLog) {
+  struct TLog {
+    std::mutex lock;
+    std::vector<std::string> lines;
+    static void Record(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*, gint, GObject*,
+                       GstDebugMessage* message, gpointer self) {
+      if (std::string_view(gst_debug_category_get_name(category)).starts_with("quadrelle")) {
+        auto& log = *static_cast<TLog*>(self);
+        std::lock_guard guard(log.lock);
+        log.lines.emplace_back(gst_debug_message_get(message));
+      }
+    }
+    bool Has(std::string_view text) {
+      std::lock_guard guard(lock);
+      return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != line.npos; });
+    }
+  } log;
+  TPlaybackGraph playback;
+  gst_debug_set_threshold_for_name("quadrelle*", GST_LEVEL_INFO);
+  gst_debug_add_log_function(&TLog::Record, &log, nullptr);
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmLongSilent)));
+  playback.FilterGraph.Play();
+  playback.FilterGraph.PlayingPosition()->SeekTo(5 * GST_SECOND);
+  GstElement* pipeline = playback.FilterGraph.Pipeline();
+  GstClock* clock = gst_pipeline_get_clock(GST_PIPELINE(pipeline));
+  gst_element_post_message(pipeline, gst_message_new_clock_lost(GST_OBJECT(pipeline), clock));
+  gst_object_unref(clock);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return log.Has("clock lost"); }));
+  EXPECT_TRUE(log.Has("seeking to 0:00:05"));
+  gst_debug_remove_log_function_by_data(&log);
+  gst_debug_unset_threshold_for_name("quadrelle*");
 }
 
 TEST_F(FilterGraphTest, TheEndOfTheMovieChangesNothingAndGraphMessagesReachTheComponents) {
