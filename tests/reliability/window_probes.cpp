@@ -1,8 +1,10 @@
 #include "reliability/window_probes.h"
 
 #include <functional>
+#include <mutex>
 #include <thread>
 
+#include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
 
 namespace quadrelle::testing {
@@ -56,9 +58,15 @@ int TPaintProbe::IndexOf(const TPaintBox32* stage) const {
 int TPaintProbe::Calls(const TPaintBox32* stage) const { return calls_[IndexOf(stage)]; }
 
 void TPaintProbe::Paint(TPaintBox32* sender) {
-  form_.PaintBuffer(sender);
-  ++calls_[IndexOf(sender)];
-  if (check_) check_(*sender);
+  {
+    // Capture resizes the frame bitmap whenever the stream's picture size changes; held across
+    // the paint and the check, the lock lets the check see the frame that was painted.
+    TBitmapLock frameLock(*form_.FrameBitmap);
+    std::lock_guard guard(frameLock);
+    form_.PaintBuffer(sender);
+    ++calls_[IndexOf(sender)];
+    if (check_) check_(*sender);
+  }
   if (extraDuration_.count() > 0) std::this_thread::sleep_for(extraDuration_);
 }
 
