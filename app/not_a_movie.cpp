@@ -14,8 +14,8 @@ namespace quadrelle {
 
 namespace {
 
-// Lists of what to play rather than something to play: streaming manifests (which GStreamer
-// would only play through an adaptive demuxer outside the graph) and lists of file names.
+// A playlist names movies kept elsewhere, and the graph plays one file: streaming manifests
+// (HLS, DASH, Smooth Streaming) and lists of addresses are playlists.
 constexpr std::array<std::string_view, 4> kPlaylistTypes = {"application/x-hls", "application/dash+xml",
                                                             "application/vnd.ms-sstr+xml", "text/uri-list"};
 constexpr std::array<std::string_view, 3> kPlaylistSuffixes = {"m3u", "m3u8", "pls"};
@@ -39,8 +39,7 @@ std::optional<std::string> WhatTheFileIsInstead(const QString& fileName) {
   // apart. For these the file's suffix says what they are.
   const bool text = name.starts_with("text/");
   const std::string suffix = file.suffix().toLower().toStdString();
-  if ((text || name.empty()) && OneOf(suffix, kPlaylistSuffixes))
-    return "a playlist";
+  if ((text || name.empty()) && OneOf(suffix, kPlaylistSuffixes)) return "a playlist";
   if (name.starts_with("image/")) return "a picture";
   if (text) return "text";
   return std::nullopt;
