@@ -40,7 +40,7 @@ fail() {
 }
 
 # Without a GL renderer that works on this X server the run would prove nothing.
-if ! WAYLAND_DISPLAY= timeout 20 gst-launch-1.0 -q videotestsrc num-buffers=2 ! glimagesink >/dev/null 2>&1; then
+if ! env -u WAYLAND_DISPLAY timeout 20 gst-launch-1.0 -q videotestsrc num-buffers=2 ! glimagesink >/dev/null 2>&1; then
   echo "SKIP: glimagesink does not work on this X server"
   exit 77
 fi
