@@ -1,31 +1,13 @@
 #include "app/container_demuxer.h"
 
-#include <gst/base/gsttypefindhelper.h>
-
-#include <fstream>
 #include <string_view>
-#include <vector>
+
+#include "app/file_head_type.h"
 
 namespace quadrelle {
 
-namespace {
-
-// Enough for every container's signature, MPEG-TS's run of packets included.
-constexpr std::size_t kSniffBytes = 64 * 1024;
-
-TGstCapsHandle ContainerOf(const char* location) {
-  std::vector<guint8> head(kSniffBytes);
-  std::ifstream file(location, std::ios::binary);
-  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  const auto read = static_cast<gsize>(file.gcount());
-  if (read == 0) return {};
-  return TGstCapsHandle(gst_type_find_helper_for_data(nullptr, head.data(), read, nullptr), rmHasRef);
-}
-
-}  // namespace
-
 TGstElementHandle MakeContainerDemuxer(const char* location) {
-  const TGstCapsHandle container = ContainerOf(location);
+  const TGstCapsHandle container = TypeOfFileHead(location);
   if (!container || gst_caps_is_empty(container.Get())) return {};
   if (std::string_view(gst_structure_get_name(gst_caps_get_structure(container.Get(), 0))) == "video/x-msvideo")
     return {};

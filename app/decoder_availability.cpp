@@ -3,6 +3,7 @@
 #include <gst/pbutils/pbutils.h>
 
 #include <string_view>
+#include <vector>
 
 #include "app/glib_owned.h"
 #include "app/gst_handle.h"
@@ -12,7 +13,7 @@ namespace quadrelle {
 namespace {
 
 // A parser in front of a decoder, or a demuxer in front of a parser, is as deep as real
-// streams go; the bound also ends chains of parsers that give out what they take in.
+// streams go; the bound also ends chains of demuxers that give out what they take in.
 constexpr int kMaxChainDepth = 3;
 
 bool IsRaw(const GstCaps* caps) {
@@ -23,35 +24,84 @@ bool IsRaw(const GstCaps* caps) {
   return false;
 }
 
+// The factories of the given type that decoder selection may pick.
+GList* SelectableFactories(GstElementFactoryListType type) {
+  return gst_element_factory_list_get_elements(type, GST_RANK_MARGINAL);
+}
+
 // The factories of the given type that decoder selection may pick and that take these caps.
 GList* FactoriesTaking(const GstCaps* caps, GstElementFactoryListType type) {
-  GList* all = gst_element_factory_list_get_elements(type, GST_RANK_MARGINAL);
+  GList* all = SelectableFactories(type);
   GList* taking = gst_element_factory_list_filter(all, caps, GST_PAD_SINK, FALSE);
   gst_plugin_feature_list_free(all);
   return taking;
 }
 
-bool CanDecodeWithin(const GstCaps* caps, int depth);
-
-// The media types of the caps, without their fields.
-TGstCapsHandle MediaTypesOf(const GstCaps* caps) {
-  TGstCapsHandle types(gst_caps_new_empty(), rmHasRef);
-  for (guint index = 0; index < gst_caps_get_size(caps); ++index)
-    gst_caps_append_structure(types.Get(), gst_structure_new_empty(gst_structure_get_name(gst_caps_get_structure(caps, index))));
-  return types;
+// Everything a selectable decoder takes, and raw pictures and sound, which need no decoder.
+TGstCapsHandle DecoderInputs() {
+  TGstCapsHandle inputs(gst_caps_from_string("video/x-raw; audio/x-raw"), rmHasRef);
+  GList* decoders = SelectableFactories(GST_ELEMENT_FACTORY_TYPE_DECODER);
+  for (const GList* item = decoders; item; item = item->next)
+    for (const GList* pad = gst_element_factory_get_static_pad_templates(static_cast<GstElementFactory*>(item->data));
+         pad; pad = pad->next) {
+      auto* pattern = static_cast<GstStaticPadTemplate*>(pad->data);
+      if (pattern->direction == GST_PAD_SINK) gst_caps_append(inputs.Get(), gst_static_pad_template_get_caps(pattern));
+    }
+  gst_plugin_feature_list_free(decoders);
+  return inputs;
 }
 
-// What the element may give out for a stream of these caps, by its output templates. A parser
-// gives out the media type it takes in: its templates list every type it knows (an AC-3 parser
-// also gives out E-AC-3), of which only the input's can come out.
-bool AnyOutputDecodable(GstElementFactory* factory, const GstCaps* input, int depth) {
-  const bool parser = gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_PARSER);
-  const TGstCapsHandle inputTypes = MediaTypesOf(input);
+// Answers the caps query of the parser's output as decoder selection would: with what the
+// decoders take.
+gboolean AnswerAsDecoders(GstPad* pad, GstObject* parent, GstQuery* query) {
+  if (GST_QUERY_TYPE(query) != GST_QUERY_CAPS) return gst_pad_query_default(pad, parent, query);
+  auto* inputs = static_cast<GstCaps*>(gst_pad_get_element_private(pad));
+  GstCaps* filter = nullptr;
+  gst_query_parse_caps(query, &filter);
+  const TGstCapsHandle answer(filter ? gst_caps_intersect(filter, inputs) : gst_caps_copy(inputs), rmHasRef);
+  gst_query_set_caps_result(query, answer.Get());
+  return TRUE;
+}
+
+std::vector<TGstPadHandle> PadsOf(GstElement* element, GstPadDirection direction) {
+  std::vector<TGstPadHandle> pads;
+  GST_OBJECT_LOCK(element);
+  for (const GList* pad = direction == GST_PAD_SRC ? element->srcpads : element->sinkpads; pad; pad = pad->next)
+    pads.emplace_back(static_cast<GstPad*>(pad->data), rmNeedsRef);
+  GST_OBJECT_UNLOCK(element);
+  return pads;
+}
+
+// Whether the parser turns a stream of these caps into one that a decoder takes. A parser
+// converts between some stream formats of its media type (H.264's avc and byte-stream, AAC's
+// raw and ADTS) and not between others (AAC's raw and LOAS), and its templates list them all
+// alike: only the parser knows. So it is asked the way negotiation asks it, with a decoder
+// behind it: what it takes in. The stream is decodable when that includes the stream.
+bool ParserFeedsADecoder(GstElementFactory* factory, const GstCaps* input) {
+  const TGstElementHandle parser(gst_element_factory_create(factory, nullptr), rmHasRef);
+  if (!parser) return false;
+  const std::vector<TGstPadHandle> outputs = PadsOf(parser.Get(), GST_PAD_SRC);
+  const std::vector<TGstPadHandle> inputs = PadsOf(parser.Get(), GST_PAD_SINK);
+  if (outputs.size() != 1 || inputs.size() != 1) return false;
+  const TGstCapsHandle decoderInputs = DecoderInputs();
+  const TGstPadHandle decoders(gst_pad_new("decoders", GST_PAD_SINK), rmHasRef);
+  gst_pad_set_element_private(decoders.Get(), decoderInputs.Get());
+  gst_pad_set_query_function(decoders.Get(), AnswerAsDecoders);
+  if (gst_pad_link_full(outputs[0].Get(), decoders.Get(), GST_PAD_LINK_CHECK_NOTHING) != GST_PAD_LINK_OK) return false;
+  const TGstCapsHandle taken(gst_pad_query_caps(inputs[0].Get(), const_cast<GstCaps*>(input)), rmHasRef);
+  gst_pad_unlink(outputs[0].Get(), decoders.Get());
+  return taken && !gst_caps_is_empty(taken.Get());
+}
+
+bool CanDecodeWithin(const GstCaps* caps, int depth);
+
+// What a demuxer may give out, by its output templates: its streams are known only once it
+// reads the data.
+bool DemuxerOutputDecodable(GstElementFactory* factory, int depth) {
   for (const GList* item = gst_element_factory_get_static_pad_templates(factory); item; item = item->next) {
     auto* pad = static_cast<GstStaticPadTemplate*>(item->data);
     if (pad->direction != GST_PAD_SRC) continue;
-    TGstCapsHandle output(gst_static_pad_template_get_caps(pad), rmHasRef);
-    if (parser) output = TGstCapsHandle(gst_caps_intersect(output.Get(), inputTypes.Get()), rmHasRef);
+    const TGstCapsHandle output(gst_static_pad_template_get_caps(pad), rmHasRef);
     if (CanDecodeWithin(output.Get(), depth)) return true;
   }
   return false;
@@ -66,8 +116,12 @@ bool CanDecodeWithin(const GstCaps* caps, int depth) {
   if (decodable) return true;
   GList* intermediates =
       FactoriesTaking(caps, GST_ELEMENT_FACTORY_TYPE_PARSER | GST_ELEMENT_FACTORY_TYPE_DEMUXER);
-  for (GList* item = intermediates; item && !decodable; item = item->next)
-    decodable = AnyOutputDecodable(static_cast<GstElementFactory*>(item->data), caps, depth - 1);
+  for (GList* item = intermediates; item && !decodable; item = item->next) {
+    auto* factory = static_cast<GstElementFactory*>(item->data);
+    decodable = gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_PARSER)
+                    ? ParserFeedsADecoder(factory, caps)
+                    : DemuxerOutputDecodable(factory, depth - 1);
+  }
   gst_plugin_feature_list_free(intermediates);
   return decodable;
 }

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -21,6 +20,7 @@
 #include "app/ds_track_bar.h"
 #include "app/frame_views.h"
 #include "app/last_movie_folder.h"
+#include "app/not_a_movie.h"
 #include "app/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/frame_capture.h"
@@ -242,12 +242,13 @@ void TMainForm::dropEvent(QDropEvent* event) {
 void TMainForm::OpenDroppedMovie(const QUrl& url) {
   if (!url.isLocalFile())
     throw Exception("Only movies on this computer can be opened, not " + url.toDisplayString().toStdString());
-  const QString fileName = url.toLocalFile();
-  if (QFileInfo(fileName).isDir()) throw Exception(fileName.toStdString() + " is a folder, not a movie");
-  OpenMovie(fileName);
+  OpenMovie(url.toLocalFile());
 }
 
 void TMainForm::OpenMovie(const QString& fileName) {
+  // Told before anything is stopped, so that what plays goes on.
+  if (const std::optional<std::string> kind = WhatTheFileIsInstead(fileName))
+    throw Exception(fileName.toStdString() + " is " + *kind + ", not a movie");
   // Rendering waits for the movie's first picture, which can take seconds.
   const TBusyCursor busy;
   FilterGraph.Stop();

@@ -7,6 +7,7 @@
 
 #include "app/element_factory.h"
 #include "app/gst_cast.h"
+#include "app/window_gl_display.h"
 #include "frame/paint_box32.h"
 
 namespace quadrelle {
@@ -81,6 +82,7 @@ TGstElementHandle TVideoWindow::MakeWindowSink() {
   for (const TElementKind* kind : kWindowSinks) {
     TGstElementHandle sink = TryMakeElement(*kind);
     if (!sink) continue;
+    UseWindowGlDisplay(sink.Get());
     // A sink that cannot reach the display fails here, before it is part of a graph. The
     // window comes afterwards: a sink takes it over when it next starts.
     const bool works = gst_element_set_state(sink.Get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;

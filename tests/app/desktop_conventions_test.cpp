@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QIcon>
+#include <QImage>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
@@ -15,7 +16,9 @@
 #include <QUrl>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,23 +89,69 @@ struct TRefusedDrop {
   const char* Says;
 };
 
+void PrintTo(const TRefusedDrop& drop, std::ostream* stream) { *stream << drop.Name; }
+
 class RefusedDropTest : public DesktopConventionsTest, public ::testing::WithParamInterface<TRefusedDrop> {};
 
 TEST_P(RefusedDropTest, ShowsOneMessageAndKeepsWhatPlays) {
   Drop({FileUrl(TestMovie(testing::tmRawSilent))});
+  GstElement* playing = window_->FilterGraph.Pipeline();
   const testing::TScratchDirectory scratch("dropped");
   Drop({GetParam().Url(scratch.Path())});
   ASSERT_EQ(ShownErrors().size(), 1u);
   EXPECT_TRUE(ShownErrors()[0].Text.contains(QString::fromUtf8(GetParam().Says))) << ShownErrors()[0].Text.toStdString();
   EXPECT_EQ(window_->windowTitle(), "64 x 48");
+  EXPECT_EQ(window_->FilterGraph.Pipeline(), playing) << "the movie was not stopped";
   EXPECT_EQ(StateOf(window_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
 }
 
+// Writes the text into a file of that name in the folder; its URL.
+QUrl WrittenFile(const fs::path& folder, const char* name, const std::string& text) {
+  std::ofstream(folder / name, std::ios::binary) << text;
+  return FileUrl(folder / name);
+}
+
+const std::string kLetter =
+    "Dear friend,\nthe film you asked about is on the shelf by the door, in the red box. Take it with you when you "
+    "come on Sunday, and bring back the one you borrowed last month.\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Drops, RefusedDropTest,
-    ::testing::Values(TRefusedDrop{"Remote", [](const fs::path&) { return QUrl("https://example.org/movie.avi"); },
-                                   "on this computer"},
-                      TRefusedDrop{"Folder", [](const fs::path& folder) { return FileUrl(folder); }, "is a folder"}),
+    ::testing::Values(
+        TRefusedDrop{"Remote", [](const fs::path&) { return QUrl("https://example.org/movie.avi"); }, "on this computer"},
+        TRefusedDrop{"Folder", [](const fs::path& folder) { return FileUrl(folder); }, "is a folder, not a movie"},
+        // A music player's list of files on this computer.
+        TRefusedDrop{"M3u",
+                     [](const fs::path& folder) {
+                       return WrittenFile(folder, "list.m3u",
+                                          "#EXTM3U\n#EXTINF:2,Colour bars\n" + TestMovie(testing::tmRawSilent).string() + "\n");
+                     },
+                     "list.m3u is a playlist, not a movie"},
+        // A streaming manifest saved from the web.
+        TRefusedDrop{"M3u8",
+                     [](const fs::path& folder) {
+                       return WrittenFile(folder, "stream.m3u8",
+                                          "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n"
+                                          "part0.ts\n#EXTINF:2.0,\npart1.ts\n#EXT-X-ENDLIST\n");
+                     },
+                     "stream.m3u8 is a playlist, not a movie"},
+        TRefusedDrop{"Pls",
+                     [](const fs::path& folder) {
+                       return WrittenFile(folder, "list.pls",
+                                          "[playlist]\nFile1=" + TestMovie(testing::tmRawSilent).string() +
+                                              "\nTitle1=Colour bars\nLength1=2\nNumberOfEntries=1\nVersion=2\n");
+                     },
+                     "list.pls is a playlist, not a movie"},
+        TRefusedDrop{"Picture",
+                     [](const fs::path& folder) {
+                       QImage picture(32, 24, QImage::Format_RGB32);
+                       picture.fill(Qt::darkCyan);
+                       picture.save(QString::fromStdString((folder / "still.png").string()), "PNG");
+                       return FileUrl(folder / "still.png");
+                     },
+                     "still.png is a picture, not a movie"},
+        TRefusedDrop{"Text", [](const fs::path& folder) { return WrittenFile(folder, "letter.txt", kLetter); },
+                     "letter.txt is text, not a movie"}),
     [](const ::testing::TestParamInfo<TRefusedDrop>& param) { return std::string(param.param.Name); });
 
 TEST_F(DesktopConventionsTest, AClickOnTheVideoAndThePlayPauseKeyPauseAndResumeAndSeekingShowsThePausedFrame) {

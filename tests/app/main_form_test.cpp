@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <ostream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/ds_track_bar.h"
@@ -310,51 +312,115 @@ TEST_F(MainFormTest, TheWindowShowsTheBusyCursorWhileItOpensAMovieAndNotAfterwar
   EXPECT_EQ(witness.shapes.size(), 2u) << "a cancelled dialog opens nothing";
 }
 
-// A movie whose streams cannot all be decoded here: the decoders of some of its streams are
-// switched off, as if their plugins were not installed.
-struct TUndecodableCase {
-  const char* Name;
-  std::vector<std::string> SwitchedOff;
-  const char* Caption;  // after the open; null when the movie is refused
-  const char* LeftOut;  // the stream named on standard error; null for none
+// The decoders of one codec, switched off by the caps of its streams, and the words of
+// GStreamer's description of them that a message names.
+struct TCodec {
+  const char* Caps;
+  const char* Named;
 };
+
+// A movie of video and sound in the container its codecs usually come in.
+struct TTwoStreamMovie {
+  const char* Name;
+  std::filesystem::path (*File)();
+  const char* Caption;
+  TCodec Video;
+  TCodec Sound;
+};
+
+const TTwoStreamMovie kTwoStreamMovies[] = {
+    {"Mpeg4Ac3Avi", [] { return TestMovie(testing::tmMpeg4WithAc3); }, "96 x 64",
+     {"video/mpeg, mpegversion=(int)4", "MPEG-4"}, {"audio/x-ac3", "AC-3"}},
+    // The AAC decoders that take the MP4's raw AAC; the one for LOAS-framed AAC stays, and the
+    // AAC parser cannot give it that.
+    {"H264AacMp4",
+     [] {
+       return testing::RecordedMovie(
+           "h264-with-aac",
+           "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 ! openh264enc ! "
+           "h264parse ! mp4mux name=mux ! filesink name=sink "
+           "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=2 ! avenc_aac ! mux.",
+           ".mp4");
+     },
+     "96 x 64", {"video/x-h264", "H.264"}, {"audio/mpeg, mpegversion=(int)4, stream-format=(string)raw", "AAC"}},
+    {"Mpeg4Mp3Avi",
+     [] {
+       return testing::RecordedMovie(
+           "mpeg4-with-mp3",
+           "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 ! avenc_mpeg4 ! "
+           "avimux name=mux ! filesink name=sink "
+           "audiotestsrc num-buffers=20 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! lamemp3enc ! mux.");
+     },
+     "96 x 64", {"video/mpeg, mpegversion=(int)4", "MPEG-4"},
+     {"audio/mpeg, mpegversion=(int)1, layer=(int)3", "MP3"}},
+    {"TheoraVorbisOgg",
+     [] {
+       return testing::RecordedMovie(
+           "theora-with-vorbis",
+           "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 ! theoraenc ! "
+           "oggmux name=mux ! filesink name=sink "
+           "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! "
+           "vorbisenc ! mux.",
+           ".ogg");
+     },
+     "96 x 64", {"video/x-theora", "Theora"}, {"audio/x-vorbis", "Vorbis"}},
+};
+
+void PrintTo(const TTwoStreamMovie& movie, std::ostream* stream) { *stream << movie.Name; }
+
+// Which of the movie's streams no installed decoder can decode.
+enum TMissingStreams : std::uint8_t { msVideo, msSound, msBoth };
+
+using TUndecodableCase = std::tuple<TTwoStreamMovie, TMissingStreams>;
+
+std::string UndecodableCaseName(const ::testing::TestParamInfo<TUndecodableCase>& param) {
+  static const char* const kMissing[] = {"VideoMissing", "SoundMissing", "BothMissing"};
+  return std::string(std::get<0>(param.param).Name) + kMissing[std::get<1>(param.param)];
+}
 
 class MainFormUndecodableTest : public MainFormTest, public ::testing::WithParamInterface<TUndecodableCase> {};
 
 TEST_P(MainFormUndecodableTest, EveryStreamThatCanPlayDoesAndOnlyAMovieOfNothingIsRefused) {
-  const TUndecodableCase& c = GetParam();
-  const fs::path movie = TestMovie(testing::tmMpeg4WithAc3);
+  const auto& [movie, missing] = GetParam();
+  const fs::path file = movie.File();
+  std::vector<TCodec> switchedOffCodecs;
+  if (missing != msSound) switchedOffCodecs.push_back(movie.Video);
+  if (missing != msVideo) switchedOffCodecs.push_back(movie.Sound);
   std::vector<std::unique_ptr<testing::TSwitchedOffDecoders>> switchedOff;
-  for (const std::string& caps : c.SwitchedOff) {
-    switchedOff.push_back(std::make_unique<testing::TSwitchedOffDecoders>(caps));
-    ASSERT_GT(switchedOff.back()->Count(), 0u) << caps;
+  for (const TCodec& codec : switchedOffCodecs) {
+    switchedOff.push_back(std::make_unique<testing::TSwitchedOffDecoders>(codec.Caps));
+    ASSERT_GT(switchedOff.back()->Count(), 0u) << codec.Caps;
   }
 
   ::testing::internal::CaptureStderr();
-  Open(PathText(movie));
+  Open(PathText(file));
   ProcessEventsUntil([] { return false; }, 300);
   const std::string errorOutput = ::testing::internal::GetCapturedStderr();
 
-  if (!c.Caption) {
+  if (missing == msBoth) {
     ASSERT_EQ(ShownErrors().size(), 1u);
     const std::string text = ShownErrors()[0].Text.toStdString();
-    EXPECT_NE(text.find("AC-3 (ATSC A/52) decoder"), std::string::npos) << text;
+    for (const TCodec& codec : switchedOffCodecs)
+      EXPECT_NE(text.find(std::string(codec.Named)), std::string::npos) << codec.Named << " in: " << text;
+    EXPECT_NE(text.find(" decoder"), std::string::npos) << text;
     EXPECT_NE(text.find(" ($"), std::string::npos) << text;
     EXPECT_EQ(form_->windowTitle(), "Quadrelle Demo");
     return;
   }
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
-  EXPECT_EQ(form_->windowTitle(), c.Caption);
+  EXPECT_EQ(form_->windowTitle(), missing == msVideo ? "0 x 0" : movie.Caption);
   GstElement* pipeline = form_->FilterGraph.Pipeline();
   EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
   // The one line names the stream and GStreamer's description of the missing decoder.
-  const std::string line = std::string("the movie plays without its ") + c.LeftOut + ": ";
-  EXPECT_NE(errorOutput.find(line), std::string::npos) << errorOutput;
-  EXPECT_NE(errorOutput.find(" decoder is missing\n"), std::string::npos) << errorOutput;
-  EXPECT_EQ(errorOutput.find(line), errorOutput.rfind(line)) << "one line only: " << errorOutput;
+  const std::string line = std::string("the movie plays without its ") + (missing == msVideo ? "video" : "sound") + ": ";
+  const std::size_t at = errorOutput.find(line);
+  ASSERT_NE(at, std::string::npos) << errorOutput;
+  const std::string named = errorOutput.substr(at, errorOutput.find('\n', at) - at);
+  EXPECT_NE(named.find(switchedOffCodecs[0].Named), std::string::npos) << named;
+  EXPECT_TRUE(named.ends_with(" decoder is missing")) << named;
+  EXPECT_EQ(at, errorOutput.rfind(line)) << "one line only: " << errorOutput;
 
-  const bool withVideo = form_->FrameBitmap->Width() > 0;
-  if (withVideo) {
+  if (missing == msSound) {
     // The stages show the frames.
     ASSERT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
   } else {
@@ -366,12 +432,27 @@ TEST_P(MainFormUndecodableTest, EveryStreamThatCanPlayDoesAndOnlyAMovieOfNothing
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, MainFormUndecodableTest,
-    ::testing::Values(TUndecodableCase{"VideoMissing", {"video/mpeg, mpegversion=(int)4"}, "0 x 0", "video"},
-                      TUndecodableCase{"SoundMissing", {"audio/x-ac3"}, "96 x 64", "sound"},
-                      TUndecodableCase{"BothMissing", {"video/mpeg, mpegversion=(int)4", "audio/x-ac3"}, nullptr, nullptr}),
-    [](const ::testing::TestParamInfo<TUndecodableCase>& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Streams, MainFormUndecodableTest,
+                         ::testing::Combine(::testing::ValuesIn(kTwoStreamMovies),
+                                            ::testing::Values(msVideo, msSound, msBoth)),
+                         UndecodableCaseName);
+
+// A parser converts some stream formats for the decoder behind it: the MP4's H.264 (avc)
+// plays through the decoder that takes only byte-stream H.264 when the others are switched off.
+TEST_F(MainFormTest, AStreamThatItsParserConvertsForAnInstalledDecoderPlays) {
+  const TTwoStreamMovie& movie = kTwoStreamMovies[1];
+  const fs::path file = movie.File();
+  const testing::TSwitchedOffDecoders switchedOff("video/x-h264, stream-format=(string)avc");
+  ASSERT_GT(switchedOff.Count(), 0u);
+  GstElementFactory* byteStreamDecoder = gst_element_factory_find("openh264dec");
+  ASSERT_NE(byteStreamDecoder, nullptr) << "a decoder of byte-stream H.264 alone";
+  gst_object_unref(byteStreamDecoder);
+
+  Open(PathText(file));
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  EXPECT_EQ(form_->windowTitle(), movie.Caption);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
+}
 
 // No sink can draw into a window without X11, so the video window shows the frames itself.
 TEST_F(MainFormTest, WithoutX11TheVideoWindowShowsTheFramesLetterboxed) {
