@@ -18,7 +18,7 @@ TDSTrackBar::TDSTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   connect(&timer_, &QTimer::timeout, this, &TDSTrackBar::FollowGraph);
 }
 
-TDSTrackBar::~TDSTrackBar() { SetFilterGraph(nullptr); }
+TDSTrackBar::~TDSTrackBar() { DetachFromGraph(*this); }
 
 void TDSTrackBar::SetTimerInterval(int value) { timer_.setInterval(std::max(value, 1)); }
 

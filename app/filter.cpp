@@ -3,12 +3,13 @@
 #include <utility>
 
 #include "app/element_factory.h"
+#include "app/filter_graph.h"
 
 namespace quadrelle {
 
 TFilter::TFilter(std::string name) : name_(std::move(name)) {}
 
-TFilter::~TFilter() { SetFilterGraph(nullptr); }
+TFilter::~TFilter() { DetachFromGraph(*this); }
 
 void TFilter::NotifyFilter(TFilterOperation operation) {
   switch (operation) {

@@ -72,18 +72,24 @@ TFilterGraph::TFilterGraph() {
 
 TFilterGraph::~TFilterGraph() {
   if (Active()) Deactivate();
-  for (TGraphComponent* component : components_) component->filterGraph_ = nullptr;
+  for (TGraphComponent* component : components_) component->SetAttachedGraph(nullptr);
 }
 
 void TFilterGraph::Attach(TGraphComponent& component) {
+  if (component.FilterGraph() == this) return;
+  DetachFromGraph(component);
   components_.push_back(&component);
-  component.filterGraph_ = this;
+  component.SetAttachedGraph(this);
 }
 
 void TFilterGraph::Detach(TGraphComponent& component) {
   if (auto* filter = dynamic_cast<TFilterComponent*>(&component); filter && Active()) RemoveFilter(*filter);
   std::erase(components_, &component);
-  component.filterGraph_ = nullptr;
+  component.SetAttachedGraph(nullptr);
+}
+
+void DetachFromGraph(TGraphComponent& component) {
+  if (TFilterGraph* graph = component.FilterGraph()) graph->Detach(component);
 }
 
 std::vector<TFilterComponent*> TFilterGraph::Filters() const {

@@ -31,8 +31,8 @@ class TRenderSession;
 // (prerolled: the first picture waits in the renderer); playing; stopped. The end of the
 // movie changes nothing: the graph stays playing with no more frames.
 //
-// Components attach through their SetFilterGraph. A filter attached to an active graph joins
-// it at the next activation; one detached from an active graph leaves it at once.
+// Components attach through Attach. A filter attached to an active graph joins it at the next
+// activation; one detached from an active graph leaves it at once.
 class TFilterGraph {
  public:
   // Errors that arise while the movie plays, one per failure until the graph is started
@@ -44,6 +44,11 @@ class TFilterGraph {
   TFilterGraph(const TFilterGraph&) = delete;
   TFilterGraph& operator=(const TFilterGraph&) = delete;
   ~TFilterGraph();
+
+  // Attaches the component, after those attached before it, leaving the graph it was attached
+  // to first; Detach lets it go.
+  void Attach(TGraphComponent& component);
+  void Detach(TGraphComponent& component);
 
   bool Active() const { return static_cast<bool>(pipeline_); }
   // true: builds a new pipeline holding every attached filter component's element, stopped
@@ -90,10 +95,6 @@ class TFilterGraph {
   TGraphErrorEvent OnGraphError;
 
  private:
-  friend class TGraphComponent;
-  void Attach(TGraphComponent& component);
-  void Detach(TGraphComponent& component);
-
   void Activate();
   void Deactivate();
   void ReleasePipeline();
@@ -123,5 +124,9 @@ class TFilterGraph {
   bool playing_ = false;
   bool paused_ = false;
 };
+
+// Detaches the component from the graph it is attached to, if any: for the components'
+// destructors.
+void DetachFromGraph(TGraphComponent& component);
 
 }  // namespace quadrelle

@@ -8,17 +8,18 @@ namespace quadrelle {
 
 class TFilterGraph;
 
-// Anything that attaches to a filter graph to hear about it. Everything here runs on the
-// window thread. A concrete component detaches in its own destructor (SetFilterGraph(nullptr)),
-// while its overrides can still answer the graph.
+// Anything that attaches to a filter graph (TFilterGraph::Attach) to hear about it. Everything
+// here runs on the window thread. A concrete component detaches in its own destructor
+// (DetachFromGraph), while its overrides can still answer the graph.
 class TGraphComponent {
  public:
   TGraphComponent(const TGraphComponent&) = delete;
   TGraphComponent& operator=(const TGraphComponent&) = delete;
 
+  // The graph the component is attached to; null when none.
   TFilterGraph* FilterGraph() const { return filterGraph_; }
-  // Leaves the current graph, if any, and attaches to the new one, if any.
-  void SetFilterGraph(TFilterGraph* graph);
+  // Told by the graph as it attaches the component (the graph) or lets it go (null).
+  void SetAttachedGraph(TFilterGraph* graph) { filterGraph_ = graph; }
 
   virtual void ControlEvent(TControlEvent event, int param) = 0;
   // Each message of the graph's bus reaches every attached component before the graph
@@ -30,7 +31,6 @@ class TGraphComponent {
   ~TGraphComponent() = default;
 
  private:
-  friend class TFilterGraph;
   TFilterGraph* filterGraph_ = nullptr;
 };
 

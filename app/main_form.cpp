@@ -126,15 +126,15 @@ void TMainForm::ConnectComponents() {
   // mouse handling: an error it raises then reaches the application's handler without
   // unwinding through the toolkit's input code.
   connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click, Qt::QueuedConnection);
-  TrackBar->SetFilterGraph(&FilterGraph);
+  FilterGraph.Attach(*TrackBar);
   AviSplitter.SetBaseFilter(bfAviSplitter);
-  AviSplitter.SetFilterGraph(&FilterGraph);
+  FilterGraph.Attach(AviSplitter);
   AVIDecompressor.SetBaseFilter(bfAviDecompressor);
-  AVIDecompressor.SetFilterGraph(&FilterGraph);
+  FilterGraph.Attach(AVIDecompressor);
   SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(this));
   SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TMainForm::SampleGrabberFrame>(this));
-  SampleGrabber.SetFilterGraph(&FilterGraph);
-  VideoWindow->SetFilterGraph(&FilterGraph);
+  FilterGraph.Attach(SampleGrabber);
+  FilterGraph.Attach(*VideoWindow);
   connect(VideoWindow, &TVideoWindow::PauseToggleRequested, this, &TMainForm::TogglePause, Qt::QueuedConnection);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/element_factory.h"
+#include "app/filter_graph.h"
 #include "app/gst_cast.h"
 #include "quadrelle/exceptions.h"
 
@@ -28,7 +29,7 @@ void AddGhostPad(GstElement* bin, GstElement* inner, const char* name) {
 
 TSampleGrabber::TSampleGrabber(std::string name) : name_(std::move(name)) {}
 
-TSampleGrabber::~TSampleGrabber() { SetFilterGraph(nullptr); }
+TSampleGrabber::~TSampleGrabber() { DetachFromGraph(*this); }
 
 void TSampleGrabber::SetOnBuffer(TOnBuffer onBuffer) {
   std::lock_guard guard(deliveryLock_);

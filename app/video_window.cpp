@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include "app/element_factory.h"
+#include "app/filter_graph.h"
 #include "app/gst_cast.h"
 #include "app/window_gl_display.h"
 #include "frame/paint_box32.h"
@@ -33,7 +34,7 @@ TVideoWindow::TVideoWindow(QWidget* parent) : QWidget(parent), picture_(new TPai
   picture_->hide();
 }
 
-TVideoWindow::~TVideoWindow() { SetFilterGraph(nullptr); }
+TVideoWindow::~TVideoWindow() { DetachFromGraph(*this); }
 
 std::string TVideoWindow::RendererName() const {
   GstElementFactory* factory = sink_ ? gst_element_get_factory(sink_.Get()) : nullptr;

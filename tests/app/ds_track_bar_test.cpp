@@ -27,7 +27,7 @@ class DSTrackBarTest : public ::testing::Test {
   void SetUp() override {
     testing::TestApplication();
     bar_.resize(664, 29);
-    bar_.SetFilterGraph(&playback_.FilterGraph);
+    playback_.FilterGraph.Attach(bar_);
     playback_.FilterGraph.SetActive(true);
   }
 

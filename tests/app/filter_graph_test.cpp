@@ -83,7 +83,7 @@ bool Linked(GstElement* element, const char* padName) {
 class TRecordingComponent final : public TFilterComponent {
  public:
   TRecordingComponent(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
-  ~TRecordingComponent() { SetFilterGraph(nullptr); }
+  ~TRecordingComponent() { DetachFromGraph(*this); }
 
   void NotifyFilter(TFilterOperation operation) override {
     static const char* const kNames[] = {"foAdding", "foAdded", "foRemoving", "foRemoved"};
@@ -114,8 +114,8 @@ TEST_F(FilterGraphTest, ComponentsHearEveryStepInTheirOrder) {
   std::vector<std::string> log;
   TRecordingComponent first(log, "A");
   TRecordingComponent second(log, "B");
-  first.SetFilterGraph(&graph);
-  second.SetFilterGraph(&graph);
+  graph.Attach(first);
+  graph.Attach(second);
 
   graph.SetActive(true);
   EXPECT_EQ(log, (std::vector<std::string>{"A foAdding", "A foAdded", "B foAdding", "B foAdded", "A ceActive 1",
@@ -135,7 +135,7 @@ TEST_F(FilterGraphTest, AnInactiveGraphDoesNothingAndSaysSo) {
   TFilterGraph graph;
   std::vector<std::string> log;
   TRecordingComponent component(log, "A");
-  component.SetFilterGraph(&graph);
+  graph.Attach(component);
 
   EXPECT_FALSE(graph.Stop());
   EXPECT_FALSE(graph.Play());
@@ -428,7 +428,7 @@ TEST_F(FilterGraphTest, OneFailureDuringPlaybackShowsOneMessageUntilTheGraphStar
 // Writes down the states the pipeline passes through.
 class TStateRecorder final : public TGraphComponent {
  public:
-  ~TStateRecorder() { SetFilterGraph(nullptr); }
+  ~TStateRecorder() { DetachFromGraph(*this); }
   void ControlEvent(TControlEvent, int) override {}
   void GraphMessage(GstMessage& message) override {
     if (GST_MESSAGE_TYPE(&message) != GST_MESSAGE_STATE_CHANGED || !FilterGraph() ||
@@ -444,7 +444,7 @@ class TStateRecorder final : public TGraphComponent {
 TEST_F(FilterGraphTest, ALostClockIsReplacedByPausingAndPlayingAgain) {
   TPlaybackGraph playback;
   TStateRecorder recorder;
-  recorder.SetFilterGraph(&playback.FilterGraph);
+  playback.FilterGraph.Attach(recorder);
   playback.FilterGraph.SetActive(true);
   playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmLongSilent)));
   playback.FilterGraph.Play();
@@ -499,7 +499,7 @@ TEST_F(FilterGraphTest, TheEndOfTheMovieChangesNothingAndGraphMessagesReachTheCo
   TPlaybackGraph playback;
   std::vector<std::string> log;
   TRecordingComponent listener(log, "listener");
-  listener.SetFilterGraph(&playback.FilterGraph);
+  playback.FilterGraph.Attach(listener);
   playback.FilterGraph.SetActive(true);
   playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmShortSilent)));
   const std::size_t shownBefore = testing::ShownErrors().size();

@@ -287,7 +287,7 @@ TEST_F(MainFormTest, EveryDeliveredFrameIsPaintedInEveryViewAtSixtyFramesASecond
 // Writes down the cursor the program shows while the graph renders the file.
 class TCursorWitness final : public TGraphComponent {
  public:
-  ~TCursorWitness() { SetFilterGraph(nullptr); }
+  ~TCursorWitness() { DetachFromGraph(*this); }
   void ControlEvent(TControlEvent event, int) override {
     if (event != ceFileRendering) return;
     const QCursor* cursor = QGuiApplication::overrideCursor();
@@ -298,7 +298,7 @@ class TCursorWitness final : public TGraphComponent {
 
 TEST_F(MainFormTest, TheWindowShowsTheBusyCursorWhileItOpensAMovieAndNotAfterwards) {
   TCursorWitness witness;
-  witness.SetFilterGraph(&form_->FilterGraph);
+  form_->FilterGraph.Attach(witness);
   const testing::TScratchDirectory scratch("busy-cursor");
   const fs::path notAMovie = scratch.Path() / "not-a-movie.avi";
   std::ofstream(notAMovie) << "Not a movie.\n";

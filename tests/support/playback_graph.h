@@ -14,10 +14,10 @@ struct TPlaybackGraph {
   TPlaybackGraph() {
     AviSplitter.SetBaseFilter(bfAviSplitter);
     AVIDecompressor.SetBaseFilter(bfAviDecompressor);
-    AviSplitter.SetFilterGraph(&FilterGraph);
-    AVIDecompressor.SetFilterGraph(&FilterGraph);
-    SampleGrabber.SetFilterGraph(&FilterGraph);
-    VideoWindow.SetFilterGraph(&FilterGraph);
+    FilterGraph.Attach(AviSplitter);
+    FilterGraph.Attach(AVIDecompressor);
+    FilterGraph.Attach(SampleGrabber);
+    FilterGraph.Attach(VideoWindow);
   }
   ~TPlaybackGraph() {
     FilterGraph.Stop();
