@@ -127,10 +127,23 @@ TGstBufferPoolHandle OutputPool(GstPad* pad, GstCaps* caps, const GstVideoInfo& 
   return OwnPool(caps, info);
 }
 
+// The stream's events so far, as the sink pad holds them, go to a view in two steps around its
+// own caps, so that it sends them downstream in their order.
+gboolean StoreBeforeCaps(GstPad*, GstEvent** event, gpointer view) {
+  if (GST_EVENT_TYPE(*event) < GST_EVENT_CAPS) gst_pad_store_sticky_event(GST_PAD(view), *event);
+  return TRUE;
+}
+
+gboolean StoreAfterCaps(GstPad*, GstEvent** event, gpointer view) {
+  if (GST_EVENT_TYPE(*event) > GST_EVENT_CAPS) gst_pad_store_sticky_event(GST_PAD(view), *event);
+  return TRUE;
+}
+
 // Agrees on the view's output with downstream: every size of the frame's format it allows,
 // fixed to the frame's display aspect where left open; then on its buffers. False when
 // downstream takes none.
-bool Negotiate(const TFrameSource& source, GstPad* pad) {
+bool Negotiate(QuadrelleViews* self, GstPad* pad) {
+  const TFrameSource& source = *self->state->Source;
   TView& view = ViewOf(pad);
   view.Negotiated = false;
   const TGstCapsHandle open(AnySizeCaps(source.FrameCaps.Get(), nullptr), rmHasRef);
@@ -141,6 +154,7 @@ bool Negotiate(const TFrameSource& source, GstPad* pad) {
   if (!gst_video_info_from_caps(&output, caps.Get())) return false;
   GST_DEBUG_OBJECT(pad, "output %" GST_PTR_FORMAT, static_cast<void*>(caps.Get()));
   if (!gst_pad_push_event(pad, gst_event_new_caps(caps.Get()))) return false;
+  gst_pad_sticky_events_foreach(self->sinkpad, StoreAfterCaps, pad);
   view.Output = output;
   view.ShownAsItIs = ShownAsItIs(source.Frame, output);
   view.UsePool(view.ShownAsItIs ? TGstBufferPoolHandle{} : OutputPool(pad, caps.Get(), output));
@@ -174,12 +188,13 @@ void SetSource(TViewsState& state, std::optional<TFrameSource> source) {
 
 // Takes the input's caps; every linked view then agrees on its output at once, so that its caps
 // go downstream ahead of the segment.
-bool SetCaps(TViewsState& state, GstCaps* caps) {
+bool SetCaps(QuadrelleViews* self, GstCaps* caps) {
+  TViewsState& state = *self->state;
   SetSource(state, FrameSource(caps));
   if (!state.Source) return false;
   for (const TGstPadHandle& pad : Views(state)) {
     ViewOf(pad.Get()).Negotiated = false;
-    if (gst_pad_is_linked(pad.Get())) Negotiate(*state.Source, pad.Get());
+    if (gst_pad_is_linked(pad.Get())) Negotiate(self, pad.Get());
   }
   return true;
 }
@@ -240,7 +255,7 @@ GstFlowReturn PrepareOutput(QuadrelleViews* self, GstPad* pad, GstBuffer* frame,
   TView& view = ViewOf(pad);
   if (!gst_pad_is_linked(pad)) return GST_FLOW_NOT_LINKED;
   if (GST_PAD_LAST_FLOW_RETURN(pad) == GST_FLOW_EOS) return GST_FLOW_EOS;
-  if ((gst_pad_check_reconfigure(pad) || !view.Negotiated) && !Negotiate(source, pad)) {
+  if ((gst_pad_check_reconfigure(pad) || !view.Negotiated) && !Negotiate(self, pad)) {
     // Tried again with the next frame, should downstream change its mind.
     gst_pad_mark_reconfigure(pad);
     return GST_PAD_IS_FLUSHING(pad) ? GST_FLOW_FLUSHING : GST_FLOW_NOT_NEGOTIATED;
@@ -324,12 +339,13 @@ GstFlowReturn Chain(GstPad*, GstObject* parent, GstBuffer* buffer) {
 }
 
 gboolean SinkEvent(GstPad* pad, GstObject* parent, GstEvent* event) {
-  TViewsState& state = *QUADRELLE_VIEWS(parent)->state;
+  QuadrelleViews* self = QUADRELLE_VIEWS(parent);
+  TViewsState& state = *self->state;
   switch (GST_EVENT_TYPE(event)) {
     case GST_EVENT_CAPS: {
       GstCaps* caps = nullptr;
       gst_event_parse_caps(event, &caps);
-      const bool taken = SetCaps(state, caps);
+      const bool taken = SetCaps(self, caps);
       gst_event_unref(event);
       return taken;
     }
@@ -383,12 +399,6 @@ gboolean SourceQuery(GstPad* pad, GstObject* parent, GstQuery* query) {
   return AnswerCaps(pad, query, frameCaps.Get());
 }
 
-gboolean StoreStickyEvent(GstPad*, GstEvent** event, gpointer view) {
-  // Caps are the view's own, agreed on before its first frame.
-  if (GST_EVENT_TYPE(*event) != GST_EVENT_CAPS) gst_pad_store_sticky_event(GST_PAD(view), *event);
-  return TRUE;
-}
-
 // A view asked for while the stream runs starts with its stream's events so far.
 GstPad* RequestNewPad(GstElement* element, GstPadTemplate* padTemplate, const gchar* name, const GstCaps*) {
   QuadrelleViews* self = QUADRELLE_VIEWS(element);
@@ -408,7 +418,7 @@ GstPad* RequestNewPad(GstElement* element, GstPadTemplate* padTemplate, const gc
   g_free(padName);
   gst_pad_set_query_function(pad, SourceQuery);
   if (GST_PAD_IS_ACTIVE(self->sinkpad)) gst_pad_set_active(pad, TRUE);
-  gst_pad_sticky_events_foreach(self->sinkpad, StoreStickyEvent, pad);
+  gst_pad_sticky_events_foreach(self->sinkpad, StoreBeforeCaps, pad);
   if (!gst_element_add_pad(element, pad)) {
     // The name is taken.
     gst_object_unref(gst_object_ref_sink(pad));
