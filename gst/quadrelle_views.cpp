@@ -2,7 +2,6 @@
 
 #include <gst/base/gstflowcombiner.h>
 #include <gst/video/gstvideometa.h>
-#include <gst/video/gstvideopool.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
@@ -13,10 +12,11 @@
 #include <span>
 #include <vector>
 
-#include "app/converting_frame_writer.h"
 #include "gst/borrowed_frame.h"
+#include "gst/buffer_pools.h"
 #include "gst/fit_caps.h"
 #include "gst/fitted_stage.h"
+#include "gst/frame_source.h"
 #include "gst/view_pad.h"
 
 GST_DEBUG_CATEGORY_STATIC(quadrelle_views_debug);
@@ -29,20 +29,6 @@ using namespace quadrelle;
 // What frames come in: the engine's pixels as they are, and the decoders' 4:2:0 forms, which
 // are converted once per frame before any view is drawn.
 constexpr const char* SinkCaps = GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA, I420, YV12, NV12 }");
-
-// What an output buffer takes over from its frame: times and flags. Not the metas: a video
-// meta tells the frame's own size and rows.
-constexpr auto CopiedFromInput = static_cast<GstBufferCopyFlags>(GST_BUFFER_COPY_FLAGS | GST_BUFFER_COPY_TIMESTAMPS);
-
-// The frame every view is drawn from, in the engine's pixels.
-struct TFrameSource {
-  GstVideoInfo Input{};
-  GstVideoInfo Frame{};
-  TGstCapsHandle FrameCaps;
-  // Set for input in another form than the frame's, with the pool of frames converted into.
-  std::optional<TFrameConverter> Converter;
-  TGstBufferPoolHandle ConvertedPool;
-};
 
 struct TViewsState {
   // Guards the views, the flow combiner, the numbering of pads and the frame's caps, which pads
@@ -87,46 +73,6 @@ std::vector<TGstPadHandle> Views(TViewsState& state) {
   return state.Views;
 }
 
-// Configures and starts the pool for buffers of `caps`; false if it takes neither the
-// configuration nor one it proposes instead.
-bool StartPool(GstBufferPool* pool, GstCaps* caps, guint size, guint min, guint max, bool videoMeta) {
-  GstStructure* config = gst_buffer_pool_get_config(pool);
-  gst_buffer_pool_config_set_params(config, caps, size, min, max);
-  if (videoMeta) gst_buffer_pool_config_add_option(config, GST_BUFFER_POOL_OPTION_VIDEO_META);
-  if (!gst_buffer_pool_set_config(pool, config)) {
-    config = gst_buffer_pool_get_config(pool);
-    if (!gst_buffer_pool_config_validate_params(config, caps, size, min, max) ||
-        !gst_buffer_pool_set_config(pool, config))
-      return false;
-  }
-  return gst_buffer_pool_set_active(pool, TRUE);
-}
-
-TGstBufferPoolHandle OwnPool(GstCaps* caps, const GstVideoInfo& info) {
-  TGstBufferPoolHandle pool(gst_video_buffer_pool_new(), rmHasRef);
-  if (!StartPool(pool.Get(), caps, static_cast<guint>(GST_VIDEO_INFO_SIZE(&info)), 0, 0, false)) return {};
-  return pool;
-}
-
-// The pool downstream of the pad offers for buffers of `caps`, configured, or one of the
-// element's own if it offers none that works. Where downstream reads GStreamer's video meta,
-// its pool may lay the rows out as it likes.
-TGstBufferPoolHandle OutputPool(GstPad* pad, GstCaps* caps, const GstVideoInfo& info) {
-  GstQuery* query = gst_query_new_allocation(caps, TRUE);
-  GstBufferPool* offered = nullptr;
-  guint size = 0;
-  guint min = 0;
-  guint max = 0;
-  if (gst_pad_peer_query(pad, query) && gst_query_get_n_allocation_pools(query) > 0)
-    gst_query_parse_nth_allocation_pool(query, 0, &offered, &size, &min, &max);
-  const bool videoMeta = gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
-  gst_query_unref(query);
-  const TGstBufferPoolHandle pool(offered, rmHasRef);
-  size = std::max(size, static_cast<guint>(GST_VIDEO_INFO_SIZE(&info)));
-  if (pool && StartPool(pool.Get(), caps, size, min, max, videoMeta)) return pool;
-  return OwnPool(caps, info);
-}
-
 // The stream's events so far, as the sink pad holds them, go to a view in two steps around its
 // own caps, so that it sends them downstream in their order.
 gboolean StoreBeforeCaps(GstPad*, GstEvent** event, gpointer view) {
@@ -146,51 +92,35 @@ bool Negotiate(QuadrelleViews* self, GstPad* pad) {
   const TFrameSource& source = *self->state->Source;
   TView& view = ViewOf(pad);
   view.Negotiated = false;
-  const TGstCapsHandle open(AnySizeCaps(source.FrameCaps.Get(), nullptr), rmHasRef);
+  const TGstCapsHandle open(AnySizeCaps(source.FrameCaps(), nullptr), rmHasRef);
   TGstCapsHandle allowed(gst_pad_peer_query_caps(pad, open.Get()), rmHasRef);
   if (gst_caps_is_empty(allowed.Get())) return false;
-  const TGstCapsHandle caps(FixateFitCaps(source.FrameCaps.Get(), allowed.Release()), rmHasRef);
+  const TGstCapsHandle caps(FixateFitCaps(source.FrameCaps(), allowed.Release()), rmHasRef);
   GstVideoInfo output;
   if (!gst_video_info_from_caps(&output, caps.Get())) return false;
   GST_DEBUG_OBJECT(pad, "output %" GST_PTR_FORMAT, static_cast<void*>(caps.Get()));
   if (!gst_pad_push_event(pad, gst_event_new_caps(caps.Get()))) return false;
   gst_pad_sticky_events_foreach(self->sinkpad, StoreAfterCaps, pad);
   view.Output = output;
-  view.ShownAsItIs = ShownAsItIs(source.Frame, output);
-  view.UsePool(view.ShownAsItIs ? TGstBufferPoolHandle{} : OutputPool(pad, caps.Get(), output));
+  view.ShownAsItIs = ShownAsItIs(source.Frame(), output);
+  view.UsePool(view.ShownAsItIs ? TGstBufferPoolHandle{} : DownstreamPool(pad, caps.Get(), output));
   view.Negotiated = view.ShownAsItIs || view.Pool;
   return view.Negotiated;
 }
 
-std::optional<TFrameSource> FrameSource(GstCaps* caps) {
-  TFrameSource source;
-  if (!gst_video_info_from_caps(&source.Input, caps)) return std::nullopt;
-  const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&source.Input);
-  if (format == GST_VIDEO_FORMAT_BGRx || format == GST_VIDEO_FORMAT_BGRA) {
-    source.Frame = source.Input;
-    source.FrameCaps = TGstCapsHandle(caps, rmNeedsRef);
-    return source;
-  }
-  source.Frame = TFrameConverter::OutputInfo(source.Input);
-  source.FrameCaps = TGstCapsHandle(gst_video_info_to_caps(&source.Frame), rmHasRef);
-  source.Converter.emplace(source.Input);
-  source.ConvertedPool = OwnPool(source.FrameCaps.Get(), source.Frame);
-  if (!source.ConvertedPool) return std::nullopt;
-  return source;
-}
-
-void SetSource(TViewsState& state, std::optional<TFrameSource> source) {
-  if (state.Source && state.Source->ConvertedPool) gst_buffer_pool_set_active(state.Source->ConvertedPool.Get(), FALSE);
-  state.Source = std::move(source);
+void SetSource(TViewsState& state, GstCaps* caps) {
+  state.Source.reset();
+  if (std::optional<TFrameSource> source = caps ? TFrameSource::For(caps) : std::nullopt)
+    state.Source.emplace(std::move(*source));
   const std::lock_guard guard(state.Lock);
-  state.FrameCaps = state.Source ? state.Source->FrameCaps : TGstCapsHandle{};
+  state.FrameCaps = state.Source ? TGstCapsHandle(state.Source->FrameCaps(), rmNeedsRef) : TGstCapsHandle{};
 }
 
 // Takes the input's caps; every linked view then agrees on its output at once, so that its caps
 // go downstream ahead of the segment.
 bool SetCaps(QuadrelleViews* self, GstCaps* caps) {
   TViewsState& state = *self->state;
-  SetSource(state, FrameSource(caps));
+  SetSource(state, caps);
   if (!state.Source) return false;
   for (const TGstPadHandle& pad : Views(state)) {
     ViewOf(pad.Get()).Negotiated = false;
@@ -218,34 +148,6 @@ GstFlowReturn MapError(QuadrelleViews* self) {
   return GST_FLOW_ERROR;
 }
 
-// The frame the views are drawn from: the input itself, or the input converted into a buffer of
-// the pool.
-GstFlowReturn FrameOf(QuadrelleViews* self, TFrameSource& source, GstBuffer* input, TGstBufferHandle& frame) {
-  if (!source.Converter) {
-    frame = TGstBufferHandle(input, rmNeedsRef);
-    return GST_FLOW_OK;
-  }
-  GstBuffer* converted = nullptr;
-  const GstFlowReturn flow = gst_buffer_pool_acquire_buffer(source.ConvertedPool.Get(), &converted, nullptr);
-  if (flow != GST_FLOW_OK) return flow;
-  frame = TGstBufferHandle(converted, rmHasRef);
-  gst_buffer_copy_into(converted, input, CopiedFromInput, 0, -1);
-  GstVideoFrame in;
-  GstVideoFrame out;
-  if (!gst_video_frame_map(&in, &source.Input, input, GST_MAP_READ)) return MapError(self);
-  if (!gst_video_frame_map(&out, &source.Frame, converted, GST_MAP_WRITE)) {
-    gst_video_frame_unmap(&in);
-    return MapError(self);
-  }
-  const bool written = source.Converter->Convert(in, static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&out, 0)),
-                                                 GST_VIDEO_FRAME_PLANE_STRIDE(&out, 0));
-  gst_video_frame_unmap(&out);
-  gst_video_frame_unmap(&in);
-  if (written) return GST_FLOW_OK;
-  GST_ELEMENT_ERROR(self, STREAM, DECODE, (nullptr), ("the frame could not be converted"));
-  return GST_FLOW_ERROR;
-}
-
 // Readies the view's buffer for the frame: the frame itself for a view of its size, else a
 // buffer from the view's pool, mapped and lent to the view's stage, which joins the stages to
 // draw. Views that are not linked or have ended are left out.
@@ -268,11 +170,11 @@ GstFlowReturn PrepareOutput(QuadrelleViews* self, GstPad* pad, GstBuffer* frame,
   const GstFlowReturn flow = gst_buffer_pool_acquire_buffer(view.Pool.Get(), &buffer, nullptr);
   if (flow != GST_FLOW_OK) return flow;
   output.Buffer = TGstBufferHandle(buffer, rmHasRef);
-  gst_buffer_copy_into(buffer, frame, CopiedFromInput, 0, -1);
+  CopyFrameTimes(buffer, frame);
   output.IsMapped = gst_video_frame_map(&output.Mapped, &view.Output, buffer, GST_MAP_WRITE);
   if (!output.IsMapped) return MapError(self);
   if (!BorrowFrame(view.Stage, output.Mapped)) return RowsError(self);
-  stages.push_back(FittedStage(view.Stage, view.Properties.Read(), source.Frame, view.Output));
+  stages.push_back(FittedStage(view.Stage, view.Properties.Read(), source.Frame(), view.Output));
   return GST_FLOW_OK;
 }
 
@@ -280,8 +182,9 @@ GstFlowReturn PrepareOutput(QuadrelleViews* self, GstPad* pad, GstBuffer* frame,
 GstFlowReturn Draw(QuadrelleViews* self, GstBuffer* frame, std::span<const TFittedStage> stages) {
   if (stages.empty()) return GST_FLOW_OK;
   TViewsState& state = *self->state;
+  GstVideoInfo info = state.Source->Frame();
   GstVideoFrame mapped;
-  if (!gst_video_frame_map(&mapped, &state.Source->Frame, frame, GST_MAP_READ)) return MapError(self);
+  if (!gst_video_frame_map(&mapped, &info, frame, GST_MAP_READ)) return MapError(self);
   GstFlowReturn flow = GST_FLOW_OK;
   if (!BorrowFrame(state.Frame, mapped)) {
     flow = RowsError(self);
@@ -319,7 +222,9 @@ GstFlowReturn Chain(GstPad*, GstObject* parent, GstBuffer* buffer) {
   const std::vector<TGstPadHandle> views = Views(state);
   if (views.empty()) return GST_FLOW_NOT_LINKED;
   TGstBufferHandle frame;
-  GstFlowReturn flow = FrameOf(self, *state.Source, input.Get(), frame);
+  GstFlowReturn flow = state.Source->FrameOf(input.Get(), frame);
+  if (flow == GST_FLOW_ERROR)
+    GST_ELEMENT_ERROR(self, STREAM, DECODE, (nullptr), ("the frame could not be read or converted"));
   if (flow != GST_FLOW_OK) return flow;
 
   std::vector<TOutput> outputs(views.size());
@@ -455,7 +360,7 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
   const GstStateChangeReturn result = GST_ELEMENT_CLASS(quadrelle_views_parent_class)->change_state(element, transition);
   if (transition == GST_STATE_CHANGE_PAUSED_TO_READY) {
     // The pads are inactive: no frame is streaming.
-    SetSource(state, std::nullopt);
+    SetSource(state, nullptr);
     for (const TGstPadHandle& pad : Views(state)) {
       ViewOf(pad.Get()).Negotiated = false;
       ViewOf(pad.Get()).UsePool({});
