@@ -156,7 +156,7 @@ GstFlowReturn PrepareOutput(QuadrelleViews* self, GstPad* pad, GstBuffer* frame,
   const TFrameSource& source = *self->state->Source;
   TView& view = ViewOf(pad);
   if (!gst_pad_is_linked(pad)) return GST_FLOW_NOT_LINKED;
-  if (GST_PAD_LAST_FLOW_RETURN(pad) == GST_FLOW_EOS) return GST_FLOW_EOS;
+  if (gst_pad_get_last_flow_return(pad) == GST_FLOW_EOS) return GST_FLOW_EOS;
   if ((gst_pad_check_reconfigure(pad) || !view.Negotiated) && !Negotiate(self, pad)) {
     // Tried again with the next frame, should downstream change its mind.
     gst_pad_mark_reconfigure(pad);
