@@ -7,6 +7,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/check/gstharness.h>
+#include <gst/video/gstvideopool.h>
 #include <gst/video/video.h>
 #include <gtest/gtest.h>
 
@@ -74,7 +75,8 @@ TGstBufferHandle NoiseFrame(const std::string& caps, std::int32_t padding, std::
 TGstElementHandle Launch(const std::string& description) {
   GError* error = nullptr;
   TGstElementHandle pipeline(gst_parse_launch(description.c_str(), &error), rmHasRef);
-  EXPECT_TRUE(pipeline) << description << ": " << (error ? error->message : "");
+  // A description it only partly understood is a fault too.
+  EXPECT_TRUE(pipeline && error == nullptr) << description << ": " << (error ? error->message : "");
   if (error != nullptr) g_error_free(error);
   return pipeline;
 }
@@ -229,6 +231,57 @@ TEST_F(QuadrelleViewsTest, AViewOfTheFramesSizePassesTheFrameOn) {
   const TGstBufferHandle output(gst_harness_pull(harness.get()), rmHasRef);
   gst_buffer_unref(input);
   EXPECT_EQ(output.Get(), input);
+}
+
+// Answers the allocation query of the pad's view with a pool of its own whose rows are
+// `padding` pixels longer than the view, told by a video meta.
+GstPadProbeReturn OfferPaddedPool(GstPad*, GstPadProbeInfo* info, gpointer padding) {
+  GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+  if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION) return GST_PAD_PROBE_OK;
+  GstCaps* caps = nullptr;
+  gst_query_parse_allocation(query, &caps, nullptr);
+  GstVideoInfo videoInfo;
+  gst_video_info_from_caps(&videoInfo, caps);
+  GstVideoAlignment alignment;
+  gst_video_alignment_reset(&alignment);
+  alignment.padding_right = GPOINTER_TO_UINT(padding);
+  gst_video_info_align(&videoInfo, &alignment);
+  GstBufferPool* pool = gst_video_buffer_pool_new();
+  GstStructure* config = gst_buffer_pool_get_config(pool);
+  gst_buffer_pool_config_set_params(config, caps, static_cast<guint>(GST_VIDEO_INFO_SIZE(&videoInfo)), 0, 0);
+  gst_buffer_pool_config_add_option(config, GST_BUFFER_POOL_OPTION_VIDEO_META);
+  gst_buffer_pool_config_add_option(config, GST_BUFFER_POOL_OPTION_VIDEO_ALIGNMENT);
+  gst_buffer_pool_config_set_video_alignment(config, &alignment);
+  EXPECT_TRUE(gst_buffer_pool_set_config(pool, config));
+  gst_query_add_allocation_pool(query, pool, static_cast<guint>(GST_VIDEO_INFO_SIZE(&videoInfo)), 0, 0);
+  gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+  gst_object_unref(pool);
+  return GST_PAD_PROBE_HANDLED;
+}
+
+TEST_F(QuadrelleViewsTest, ViewsAreDrawnIntoTheBuffersTheirDownstreamOffers) {
+  const std::string caps = testing::RawCaps("BGRx", 640, 360);
+  const TViewSpec offered{"width=300,height=300", "draft", true, 255};
+  const TViewSpec own{"width=161,height=91"};
+  const TPlaying playing("appsrc name=src format=time ! quadrelleviews name=v" + offered.Properties("src_0::") +
+                             " v.src_0 ! " + offered.Branch("offered") + " v.src_1 ! " + own.Branch("own"),
+                         caps);
+  ASSERT_TRUE(playing.Started());
+  const TGstElementHandle views = playing.Element("v");
+  const TGstPadHandle pad(gst_element_get_static_pad(views.Get(), "src_0"), rmHasRef);
+  constexpr guint padding = 13;
+  gst_pad_add_probe(pad.Get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, OfferPaddedPool, GUINT_TO_POINTER(padding),
+                    nullptr);
+  const TGstBufferHandle frame = NoiseFrame(caps, 0, 0, 9);
+  playing.Push(frame);
+  const TGstSampleHandle sample = playing.PullSample("offered");
+  ASSERT_TRUE(sample);
+  const GstVideoMeta* meta = gst_buffer_get_video_meta(gst_sample_get_buffer(sample.Get()));
+  ASSERT_NE(meta, nullptr);
+  EXPECT_EQ(meta->stride[0], static_cast<gint>((300 + padding) * sizeof(TColor32))) << "drawn in the offered pool";
+  EXPECT_TRUE(SamePicture(FitReference(caps, frame, offered),
+                          ReadPicture(gst_sample_get_buffer(sample.Get()), gst_sample_get_caps(sample.Get()))));
+  EXPECT_TRUE(SamePicture(FitReference(caps, frame, own), playing.Pull("own")));
 }
 
 TEST_F(QuadrelleViewsTest, FlowReturnsAreCombinedAsADemuxerCombinesItsStreams) {
