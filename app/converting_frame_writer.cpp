@@ -18,18 +18,6 @@ GstVideoInfo Resized(const GstVideoInfo& input, std::int32_t width, std::int32_t
   return resized;
 }
 
-GstVideoInfo BgrxLike(const GstVideoInfo& input) {
-  GstVideoInfo output;
-  gst_video_info_set_format(&output, GST_VIDEO_FORMAT_BGRx, GST_VIDEO_INFO_WIDTH(&input), GST_VIDEO_INFO_HEIGHT(&input));
-  // The converter changes only the pixels' form; it insists that timing and shape agree.
-  GST_VIDEO_INFO_FPS_N(&output) = GST_VIDEO_INFO_FPS_N(&input);
-  GST_VIDEO_INFO_FPS_D(&output) = GST_VIDEO_INFO_FPS_D(&input);
-  GST_VIDEO_INFO_PAR_N(&output) = GST_VIDEO_INFO_PAR_N(&input);
-  GST_VIDEO_INFO_PAR_D(&output) = GST_VIDEO_INFO_PAR_D(&input);
-  GST_VIDEO_INFO_INTERLACE_MODE(&output) = GST_VIDEO_INFO_INTERLACE_MODE(&input);
-  return output;
-}
-
 // Runs the converter from `source` into pixels, rows `stride` bytes apart, through a buffer that
 // only borrows them: nothing is copied or freed through it.
 bool ConvertInto(GstVideoConverter* converter, const GstVideoFrame& source, std::uint8_t* pixels, std::int32_t stride) {
@@ -68,8 +56,20 @@ TFrameConverter::TFrameConverter(const GstVideoInfo& input) {
     converter_ = MakeConverter(input);
 }
 
+GstVideoInfo TFrameConverter::OutputInfo(const GstVideoInfo& input) {
+  GstVideoInfo output;
+  gst_video_info_set_format(&output, GST_VIDEO_FORMAT_BGRx, GST_VIDEO_INFO_WIDTH(&input), GST_VIDEO_INFO_HEIGHT(&input));
+  // The converter changes only the pixels' form; it insists that timing and shape agree.
+  GST_VIDEO_INFO_FPS_N(&output) = GST_VIDEO_INFO_FPS_N(&input);
+  GST_VIDEO_INFO_FPS_D(&output) = GST_VIDEO_INFO_FPS_D(&input);
+  GST_VIDEO_INFO_PAR_N(&output) = GST_VIDEO_INFO_PAR_N(&input);
+  GST_VIDEO_INFO_PAR_D(&output) = GST_VIDEO_INFO_PAR_D(&input);
+  GST_VIDEO_INFO_INTERLACE_MODE(&output) = GST_VIDEO_INFO_INTERLACE_MODE(&input);
+  return output;
+}
+
 TFrameConverter::TConverterOwner TFrameConverter::MakeConverter(const GstVideoInfo& input) {
-  GstVideoInfo output = BgrxLike(input);
+  GstVideoInfo output = OutputInfo(input);
   // Null options: the converter's defaults are the videoconvert element's.
   return TConverterOwner(gst_video_converter_new(const_cast<GstVideoInfo*>(&input), &output, nullptr));
 }

@@ -21,6 +21,9 @@ class TFrameConverter {
   // Converts frames of `input` to 32-bit BGRx of the same size.
   explicit TFrameConverter(const GstVideoInfo& input);
 
+  // What frames of `input` become: BGRx of the same size, timing and pixel shape.
+  static GstVideoInfo OutputInfo(const GstVideoInfo& input);
+
   // Whether the engine's code converts the frames, rather than GStreamer's converter.
   bool UsesEngine() const { return yuv420_.has_value(); }
 

@@ -83,6 +83,8 @@ struct TGstRefTraits<GstClock> : TGstObjectTraits {};
 template <>
 struct TGstRefTraits<GstElementFactory> : TGstObjectTraits {};
 template <>
+struct TGstRefTraits<GstBufferPool> : TGstObjectTraits {};
+template <>
 struct TGstRefTraits<GstMessage> : TGstMiniObjectTraits {};
 template <>
 struct TGstRefTraits<GstCaps> : TGstMiniObjectTraits {};
@@ -96,6 +98,7 @@ using TGstPadHandle = TGstHandle<GstPad>;
 using TGstBusHandle = TGstHandle<GstBus>;
 using TGstClockHandle = TGstHandle<GstClock>;
 using TGstElementFactoryHandle = TGstHandle<GstElementFactory>;
+using TGstBufferPoolHandle = TGstHandle<GstBufferPool>;
 using TGstMessageHandle = TGstHandle<GstMessage>;
 using TGstCapsHandle = TGstHandle<GstCaps>;
 using TGstBufferHandle = TGstHandle<GstBuffer>;

@@ -1,8 +1,10 @@
 // The in-pipeline workloads: one stream split by a tee into three scaled views, each view an
 // element of the contender's followed by a size filter and a sink, as a multiview application
-// builds it. The harness pushes each frame in the calling thread, so the time of one iteration
-// is the CPU time the whole pipeline spends on one frame. Beside them, the floor: what three
-// views that each average every pixel cannot beat, as each must read the whole frame.
+// builds it; or split and scaled at once by quadrelleviews, each of its source pads a view. The
+// harness pushes each frame in the calling thread, so the time of one iteration is the CPU time
+// the whole pipeline spends on one frame. Beside them, the floors: what three views that each
+// average every pixel cannot beat, as each must read the whole frame, and what views drawn in
+// one pass cannot beat, reading the whole frame once.
 
 #include <gst/check/gstharness.h>
 #include <gst/gst.h>
@@ -49,15 +51,19 @@ const std::array<TPipelineWorkload, 4>& PipelineWorkloads() {
   return workloads;
 }
 
+// The element that splits the stream into views and the element that scales each view after
+// it, if any.
 struct TPipelineContender {
   const char* Name;
-  const char* Element;
+  const char* Splitter;
+  const char* Scaler;
 };
 
 constexpr TPipelineContender Contenders[] = {
-    {"quadrelle", "quadrellefit"},
-    {"videoscale_bilinear", "videoscale method=bilinear"},
-    {"videoscale_4tap", "videoscale method=4-tap"},
+    {"quadrelle", "tee", "quadrellefit"},
+    {"videoscale_bilinear", "tee", "videoscale method=bilinear"},
+    {"videoscale_4tap", "tee", "videoscale method=4-tap"},
+    {"quadrelleviews", "quadrelleviews", nullptr},
 };
 
 struct THarnessTeardown {
@@ -71,10 +77,10 @@ std::string Caps(std::int32_t width, std::int32_t height) {
 }
 
 void TimePipeline(benchmark::State& state, const TPipelineWorkload& workload, const TPipelineContender& contender) {
-  std::string description = "tee name=split";
+  std::string description = std::string(contender.Splitter) + " name=split";
   for (const TView& view : workload.Views)
-    description += std::string(" split. ! ") + contender.Element + " ! " + Caps(view.Width, view.Height) +
-                   " ! fakesink sync=false";
+    description += std::string(" split. ! ") + (contender.Scaler ? std::string(contender.Scaler) + " ! " : "") +
+                   Caps(view.Width, view.Height) + " ! fakesink sync=false";
   const THarnessOwner harness(gst_harness_new_parse(description.c_str()));
   gst_harness_set_src_caps_str(harness.get(), Caps(workload.FrameWidth, workload.FrameHeight).c_str());
 
@@ -90,13 +96,13 @@ void TimePipeline(benchmark::State& state, const TPipelineWorkload& workload, co
 
 // The frame's bytes are scanned by the C library's memchr, which streams them with the widest
 // vectors the processor has and writes nothing. A frame of zeros, searched for a 1, is read to
-// its end.
-void TimeReadFloor(benchmark::State& state, const TPipelineWorkload& workload) {
+// its end, `reads` times.
+void TimeReadFloor(benchmark::State& state, const TPipelineWorkload& workload, std::size_t reads) {
   const std::vector<TColor32> frame(static_cast<std::size_t>(workload.FrameWidth) *
                                     static_cast<std::size_t>(workload.FrameHeight));
   const std::size_t bytes = frame.size() * sizeof(TColor32);
   for (auto _ : state)
-    for (std::size_t view = 0; view < workload.Views.size(); ++view) {
+    for (std::size_t read = 0; read < reads; ++read) {
       benchmark::ClobberMemory();
       benchmark::DoNotOptimize(std::memchr(frame.data(), 1, bytes));
     }
@@ -119,11 +125,16 @@ void RegisterPipelines() {
           ->Unit(benchmark::kMicrosecond)
           // Elements may hand work to threads of their own; all of it counts.
           ->MeasureProcessCPUTime();
-  for (const TPipelineWorkload& workload : PipelineWorkloads())
-    benchmark::RegisterBenchmark((workload.Name + "/floor").c_str(),
-                                 [&workload](benchmark::State& state) { TimeReadFloor(state, workload); })
-        ->Unit(benchmark::kMicrosecond)
-        ->MeasureProcessCPUTime();
+  for (const TPipelineWorkload& workload : PipelineWorkloads()) {
+    // "floor": once per view, "floor_once": once for all views.
+    for (const bool once : {false, true})
+      benchmark::RegisterBenchmark((workload.Name + (once ? "/floor_once" : "/floor")).c_str(),
+                                   [&workload, once](benchmark::State& state) {
+                                     TimeReadFloor(state, workload, once ? 1 : workload.Views.size());
+                                   })
+          ->Unit(benchmark::kMicrosecond)
+          ->MeasureProcessCPUTime();
+  }
 }
 
 }  // namespace quadrelle::bench

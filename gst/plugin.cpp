@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include "gst/quadrelle_fit.h"
+#include "gst/quadrelle_views.h"
 #include "quadrelle/engine.h"
 
 namespace {
@@ -11,7 +12,8 @@ gboolean InitPlugin(GstPlugin* plugin) {
   // The plugin carries its own copy of the engine, bound here: the registry loads a plugin once
   // per process, before any of its elements exists, so nothing draws with it while it binds.
   quadrelle::StartupEngine();
-  return gst_element_register(plugin, "quadrellefit", GST_RANK_NONE, QUADRELLE_TYPE_FIT);
+  return gst_element_register(plugin, "quadrellefit", GST_RANK_NONE, QUADRELLE_TYPE_FIT) &&
+         gst_element_register(plugin, "quadrelleviews", GST_RANK_NONE, QUADRELLE_TYPE_VIEWS);
 }
 
 }  // namespace
