@@ -85,7 +85,7 @@ class PixelSource {
     return choice < 6 ? SpecialWeights[choice] : Below(256);
   }
 
-  std::uint32_t Below(std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(generator_); }
+  std::uint32_t Below(std::uint32_t bound) { return testing::Below(generator_, bound); }
 
  private:
   std::mt19937 generator_;
