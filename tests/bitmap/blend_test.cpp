@@ -15,7 +15,7 @@
 #include "quadrelle/blend_tables.h"
 #include "quadrelle/engine.h"
 #include "quadrelle/kernel_slots.h"
-#include "quadrelle/kernel_variants.h"
+#include "quadrelle_internal/kernel_variants.h"
 #include "support/blend_models.h"
 #include "support/guarded_area.h"
 #include "support/kernel_binding.h"

@@ -12,8 +12,8 @@
 
 #include "quadrelle/blend.h"
 #include "quadrelle/engine.h"
-#include "quadrelle/kernel_variants.h"
 #include "quadrelle/processor.h"
+#include "quadrelle_internal/kernel_variants.h"
 #include "support/kernel_variant_test.h"
 #include "support/random_cases.h"
 

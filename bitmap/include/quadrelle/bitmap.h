@@ -17,7 +17,6 @@
 #include "quadrelle/fixed_math.h"
 #include "quadrelle/kernel_resample.h"
 #include "quadrelle/kernel_slots.h"
-#include "quadrelle/kernel_variants.h"
 #include "quadrelle/kernels.h"
 #include "quadrelle/linear_stretch.h"
 #include "quadrelle/low_level.h"
