@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "quadrelle/bitmap32.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/resamplers.h"
+#include "quadrelle_internal/fast_paths.h"
 
 namespace quadrelle {
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "quadrelle_internal/yuv420_rows.h"
+
 namespace quadrelle {
 
 // The three planes of a frame; strides in bytes. Pixel (x, y) takes its chroma from sample
@@ -20,31 +22,13 @@ struct TYuv420Planes {
   std::int32_t Height;
 };
 
-// The integer conversion. A term of a sample s is the signed byte s - 128 spread over 16 bits
-// with its byte repeated (the unsigned bytes s ^ 128 twice), multiplied by the term's
-// coefficient, keeping the high 16 bits of the product (rounded down). Red is the luma term plus
-// the red-from-V term, green the luma term plus both green terms, blue the luma term plus the
-// blue-from-U term; each sum saturated to a signed byte, plus 128. The unused byte is 255.
-// A coefficient is its factor in 8.8 fixed point: 298 multiplies by about 1.164. The vector code
-// sums in 16 bits, so the magnitudes of one colour's coefficients must add up to less than 65535
-// (a real matrix needs under a thousand).
-struct TYuvCoefficients {
-  std::int16_t Luma;
-  std::int16_t RedFromV;
-  std::int16_t GreenFromU;
-  std::int16_t GreenFromV;
-  std::int16_t BlueFromU;
-
-  friend bool operator==(const TYuvCoefficients&, const TYuvCoefficients&) = default;
-};
-
 // The coefficients of a colour matrix given by its red and blue weights (Kr, Kb; BT.709 has
 // 0.2126 and 0.0722), for samples whose nominal range spans lumaExcursion and chromaExcursion
 // values (219 and 224 for limited range, 255 and 255 for full range).
 TYuvCoefficients YuvCoefficients(double Kr, double Kb, double lumaExcursion, double chromaExcursion);
 
-// Converts the frame into pixels (bytes blue, green, red, 255), rows `stride` bytes apart, with
-// the vector code of the fast-path level BindKernels bound; every level writes the same bytes.
+// Converts the frame into pixels (bytes blue, green, red, 255), rows `stride` bytes apart, each
+// row as ConvertYuv420Row converts it.
 void ConvertYuv420(const TYuv420Planes& frame, const TYuvCoefficients& coefficients, std::uint8_t* pixels,
                    std::int32_t stride);
 

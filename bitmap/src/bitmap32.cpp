@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "quadrelle/exceptions.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/kernel_slots.h"
 #include "quadrelle/resamplers.h"
 #include "quadrelle/transfers.h"
+#include "quadrelle_internal/fast_paths.h"
 
 namespace quadrelle {
 

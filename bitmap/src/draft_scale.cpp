@@ -2,11 +2,11 @@
 
 #include "emms_on_exit.h"
 #include "pixel_writer.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/fixed_math.h"
 #include "quadrelle/kernel_resample.h"
 #include "quadrelle/kernel_slots.h"
 #include "quadrelle/linear_stretch.h"
+#include "quadrelle_internal/fast_paths.h"
 
 namespace quadrelle {
 

@@ -1,4 +1,4 @@
-#include "quadrelle/kernel_variants.h"
+#include "quadrelle_internal/kernel_variants.h"
 
 #include "quadrelle/blend.h"
 #include "quadrelle/low_level.h"

@@ -5,8 +5,8 @@
 
 #include "emms_on_exit.h"
 #include "pixel_writer.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/kernel_slots.h"
+#include "quadrelle_internal/fast_paths.h"
 
 namespace quadrelle {
 

@@ -7,10 +7,10 @@
 #include "emms_on_exit.h"
 #include "pixel_writer.h"
 #include "quadrelle/exceptions.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/fixed_math.h"
 #include "quadrelle/kernel_slots.h"
 #include "quadrelle/low_level.h"
+#include "quadrelle_internal/fast_paths.h"
 
 namespace quadrelle {
 

@@ -27,6 +27,8 @@
 #include "app/main_form.h"
 #include "app/video_window.h"
 #include "support/delivered_times.h"
+#include "support/path_text.h"
+#include "support/pipeline_state.h"
 #include "support/scratch_directory.h"
 #include "support/shown_main_form.h"
 #include "support/test_application.h"
@@ -36,18 +38,14 @@ namespace quadrelle {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PathText;
 using testing::ProcessEventsFor;
 using testing::ProcessEventsUntil;
 using testing::ShownErrors;
+using testing::StateOf;
 using testing::TestMovie;
 
-QUrl FileUrl(const fs::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())); }
-
-GstState StateOf(GstElement* pipeline) {
-  GstState state = GST_STATE_VOID_PENDING;
-  gst_element_get_state(pipeline, &state, nullptr, 5 * GST_SECOND);
-  return state;
-}
+QUrl FileUrl(const fs::path& path) { return QUrl::fromLocalFile(PathText(path)); }
 
 class DesktopConventionsTest : public ::testing::Test {
  protected:
@@ -244,7 +242,7 @@ TEST_F(DesktopConventionsTest, ThePlayPauseKeyWorksAfterAFailedStartAndALostCloc
 
 TEST_F(DesktopConventionsTest, CtrlOOpensTheDialogAndCtrlWAndCtrlQCloseTheWindow) {
   int choices = 0;
-  const QString movie = QString::fromStdString(TestMovie(testing::tmRawSilent).string());
+  const QString movie = PathText(TestMovie(testing::tmRawSilent));
   window_->SetFileChoice([&]() -> std::optional<QString> {
     ++choices;
     return movie;
@@ -269,7 +267,7 @@ TEST_F(DesktopConventionsTest, CtrlOOpensTheDialogAndCtrlWAndCtrlQCloseTheWindow
 
 TEST_F(DesktopConventionsTest, TheDialogOpensInTheFolderOfTheLastMovieRememberedAcrossRuns) {
   const testing::TScratchDirectory configuration("configuration");
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(configuration.Path().string()));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, PathText(configuration.Path()));
   const testing::TScratchDirectory movies("movie-folder");
   const fs::path movie = movies.Path() / "movie.avi";
   fs::copy_file(TestMovie(testing::tmRawSilent), movie);
@@ -282,10 +280,10 @@ TEST_F(DesktopConventionsTest, TheDialogOpensInTheFolderOfTheLastMovieRemembered
     });
     window_->Button1Click();
   };
-  askOnce(QString::fromStdString(movie.string()));
+  askOnce(PathText(movie));
   EXPECT_EQ(dialogFolder, QDir::homePath()) << "nothing remembered yet";
   askOnce(std::nullopt);
-  EXPECT_EQ(dialogFolder, QString::fromStdString(movies.Path().string()));
+  EXPECT_EQ(dialogFolder, PathText(movies.Path()));
 
   // Stored in the user's configuration, and nothing else is.
   const QSettings stored(QStringLiteral("quadrelle"), QStringLiteral("quadrelle"));
@@ -295,7 +293,7 @@ TEST_F(DesktopConventionsTest, TheDialogOpensInTheFolderOfTheLastMovieRemembered
   const fs::path gone = movies.Path() / "gone";
   fs::create_directory(gone);
   fs::copy_file(movie, gone / "movie.avi");
-  askOnce(QString::fromStdString((gone / "movie.avi").string()));
+  askOnce(PathText(gone / "movie.avi"));
   fs::remove_all(gone);
   askOnce(std::nullopt);
   EXPECT_EQ(dialogFolder, QDir::homePath()) << "a folder that is gone";

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "support/path_text.h"
 #include "support/playback_graph.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
@@ -32,7 +33,7 @@ class DSTrackBarTest : public ::testing::Test {
   }
 
   void Render(TTestMovie movie) {
-    playback_.FilterGraph.RenderFile(QString::fromStdString(testing::TestMovie(movie).string()));
+    playback_.FilterGraph.RenderFile(testing::PathText(testing::TestMovie(movie)));
   }
 
   std::int64_t Position() { return playback_.FilterGraph.PlayingPosition()->Current().value_or(-1); }

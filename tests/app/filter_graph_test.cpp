@@ -19,6 +19,8 @@
 #include "app/filter_component.h"
 #include "app/graph_component.h"
 #include "app/graph_dump.h"
+#include "support/path_text.h"
+#include "support/pipeline_state.h"
 #include "support/playback_graph.h"
 #include "support/scratch_directory.h"
 #include "support/test_application.h"
@@ -27,7 +29,9 @@
 namespace quadrelle {
 namespace {
 
+using testing::PathText;
 using testing::ProcessEventsUntil;
+using testing::StateOf;
 using testing::TestMovie;
 using testing::TestMovieSize;
 using testing::TPlaybackGraph;
@@ -50,14 +54,6 @@ class TDumpDirectoryEnvironment : public ::testing::Environment {
 };
 [[maybe_unused]] const auto* const dumpDirectoryEnvironment =
     ::testing::AddGlobalTestEnvironment(new TDumpDirectoryEnvironment);
-
-QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-GstState StateOf(GstElement* pipeline) {
-  GstState state = GST_STATE_VOID_PENDING;
-  gst_element_get_state(pipeline, &state, nullptr, 5 * GST_SECOND);
-  return state;
-}
 
 std::vector<std::string> ChildNames(GstElement* pipeline) {
   std::vector<std::string> names;

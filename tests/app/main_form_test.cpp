@@ -27,6 +27,8 @@
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
 #include "support/delivered_times.h"
+#include "support/path_text.h"
+#include "support/pipeline_state.h"
 #include "support/scratch_directory.h"
 #include "support/switched_off_decoders.h"
 #include "support/test_application.h"
@@ -36,19 +38,13 @@ namespace quadrelle {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PathText;
 using testing::ProcessEventsUntil;
 using testing::ShownErrors;
+using testing::StateOf;
 using testing::TestMovie;
 
-QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
-
 QSize SizeOf(const QWidget* widget) { return widget->size(); }
-
-GstState StateOf(GstElement* pipeline) {
-  GstState state = GST_STATE_VOID_PENDING;
-  gst_element_get_state(pipeline, &state, nullptr, 5 * GST_SECOND);
-  return state;
-}
 
 // Reads one pixel of a bitmap that another thread may be writing.
 TColor32 LockedPixel(TBitmap32& bitmap, int x, int y) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/frame_recorder.h"
+#include "support/path_text.h"
 #include "support/playback_graph.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
@@ -20,7 +21,7 @@ using testing::TPlaybackGraph;
 using testing::TRecordedFrame;
 using testing::TTestMovie;
 
-QString MoviePath(TTestMovie movie) { return QString::fromStdString(testing::TestMovie(movie).string()); }
+QString MoviePath(TTestMovie movie) { return testing::PathText(testing::TestMovie(movie)); }
 
 int Red(std::uint32_t pixel) { return static_cast<int>(pixel >> 16 & 0xFF); }
 int Green(std::uint32_t pixel) { return static_cast<int>(pixel >> 8 & 0xFF); }

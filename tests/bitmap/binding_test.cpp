@@ -11,11 +11,11 @@
 
 #include "quadrelle/blend_tables.h"
 #include "quadrelle/kernel_slots.h"
-#include "quadrelle/kernel_variants.h"
 #include "quadrelle/kernels.h"
 #include "quadrelle/modes.h"
 #include "quadrelle/processor.h"
 #include "quadrelle/resamplers.h"
+#include "quadrelle_internal/kernel_variants.h"
 
 namespace quadrelle {
 namespace {

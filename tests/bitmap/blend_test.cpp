@@ -15,7 +15,7 @@
 #include "quadrelle/blend_tables.h"
 #include "quadrelle/engine.h"
 #include "quadrelle/kernel_slots.h"
-#include "quadrelle/kernel_variants.h"
+#include "quadrelle_internal/kernel_variants.h"
 #include "support/blend_models.h"
 #include "support/guarded_area.h"
 #include "support/kernel_binding.h"
@@ -85,7 +85,7 @@ class PixelSource {
     return choice < 6 ? SpecialWeights[choice] : Below(256);
   }
 
-  std::uint32_t Below(std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(generator_); }
+  std::uint32_t Below(std::uint32_t bound) { return testing::Below(generator_, bound); }
 
  private:
   std::mt19937 generator_;

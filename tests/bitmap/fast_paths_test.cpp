@@ -2,7 +2,7 @@
 // processor has, under the plain and the vector kernel variants. Every case derives from its
 // seed alone, so a failure names the seed that replays it.
 
-#include "quadrelle/fast_paths.h"
+#include "quadrelle_internal/fast_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "quadrelle/fixed_math.h"
-#include "quadrelle/kernel_variants.h"
 #include "quadrelle/processor.h"
+#include "quadrelle_internal/kernel_variants.h"
 #include "support/guarded_area.h"
 #include "support/kernel_variant_test.h"
 

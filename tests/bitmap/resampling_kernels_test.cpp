@@ -12,8 +12,8 @@
 
 #include "quadrelle/blend.h"
 #include "quadrelle/engine.h"
-#include "quadrelle/kernel_variants.h"
 #include "quadrelle/processor.h"
+#include "quadrelle_internal/kernel_variants.h"
 #include "support/kernel_variant_test.h"
 #include "support/random_cases.h"
 
@@ -121,7 +121,7 @@ TEST_P(BoxAverageVariantTest, RandomBlocksMatchTheReference) {
     SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
     const auto pick = [&](std::uint32_t low, std::uint32_t high) {
-      return std::uniform_int_distribution<std::uint32_t>(low, high)(random);
+      return low + testing::Below(random, high - low + 1);
     };
     TSource source(pick(1, 80), pick(1, 40), 0);
     for (TColor32& pixel : source.Pixels) pixel = RandomColor(random);
@@ -246,11 +246,11 @@ TEST_P(BilinearCombineVariantTest, MatchesItsOwnDefinitionForUnequalHalves) {
   const TBilinearCombine model = ModelOf(GetParam().Name);
   ASSERT_NE(model, nullptr) << "no model for " << GetParam().Name;
   std::mt19937 random(99);
-  std::uniform_int_distribution<std::uint32_t> weight(0, 256);
+  const auto weight = [&random] { return testing::Below(random, 257); };
   for (int i = 0; i < 20000; ++i) {
     const TNeighbourhood n = RandomNeighbourhood(random);
-    const std::uint32_t wx = weight(random) | weight(random) << 16;
-    const std::uint32_t wy = weight(random) | weight(random) << 16;
+    const std::uint32_t wx = weight() | weight() << 16;
+    const std::uint32_t wy = weight() | weight() << 16;
     ASSERT_EQ(GetParam().Kernel(wx, wy, n.Upper, n.Lower), model(wx, wy, n.Upper, n.Lower))
         << "case " << i << std::hex << ", WX " << wx << ", WY " << wy;
   }

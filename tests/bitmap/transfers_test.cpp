@@ -11,8 +11,8 @@
 
 #include "quadrelle/engine.h"
 #include "quadrelle/exceptions.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/resamplers.h"
+#include "quadrelle_internal/fast_paths.h"
 #include "support/area_log.h"
 #include "support/pixel_testing.h"
 #include "support/resampling_reference.h"

@@ -13,7 +13,6 @@
 #include "frame/stage_fit.h"
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/engine.h"
-#include "quadrelle/fast_paths.h"
 #include "support/kernel_binding.h"
 #include "support/pixel_testing.h"
 #include "support/random_cases.h"

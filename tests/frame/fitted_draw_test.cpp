@@ -11,7 +11,6 @@
 
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/engine.h"
-#include "quadrelle/fast_paths.h"
 #include "support/area_log.h"
 #include "support/kernel_binding.h"
 #include "support/pixel_testing.h"

@@ -16,8 +16,8 @@
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/engine.h"
 #include "quadrelle/exceptions.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/resamplers.h"
+#include "quadrelle_internal/fast_paths.h"
 #include "support/pixel_testing.h"
 
 namespace quadrelle {

@@ -7,7 +7,7 @@
 
 #include "fuzz_input.h"
 #include "quadrelle/bitmap.h"
-#include "quadrelle/fast_paths.h"
+#include "quadrelle_internal/fast_paths.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
 #include "frame/stage_fit.h"
+#include "support/random_cases.h"
 #include "support/shown_main_form.h"
 #include "reliability/window_probes.h"
 #include "support/test_application.h"
@@ -177,7 +178,6 @@ TEST(FramePathStress, StopsAndDeactivationsLandingInTheMiddleOfDeliveriesEndThem
   });
 
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> playTime(0, 120);
   int stopsDuringDelivery = 0;
   for (int round = 0; round < kRounds; ++round) {
     deliveries.SetStopped(false);
@@ -186,7 +186,7 @@ TEST(FramePathStress, StopsAndDeactivationsLandingInTheMiddleOfDeliveriesEndThem
     window.Open(movies[round % 2]);
     const int before = deliveries.Count();
     ASSERT_TRUE(testing::ProcessEventsUntil([&] { return deliveries.Count() > before; })) << "round " << round;
-    ProcessEventsFor(std::chrono::milliseconds(playTime(random)));
+    ProcessEventsFor(std::chrono::milliseconds(testing::Between(random, 0, 120)));
     if (deliveries.InDelivery()) ++stopsDuringDelivery;
     switch (round % 3) {
       case 0:  // the close handler's order

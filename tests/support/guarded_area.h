@@ -30,13 +30,18 @@ class TGuardedArea {
   TColor32 At(std::int32_t x, std::int32_t y) const { return pixels_[Index(x, y)]; }
   TColor32& At(std::int32_t x, std::int32_t y) { return pixels_[Index(x, y)]; }
 
-  // The first guard pixel changed, if any.
+  // The first guard byte changed, if any. Byte by byte, in memory order: a pass that stores a
+  // single byte past its row is named for that byte, whichever channel it falls on.
   ::testing::AssertionResult GuardsIntact() const {
+    const auto* filled = reinterpret_cast<const unsigned char*>(&fill_);
     for (std::int32_t y = -Guard; y < height_ + Guard; ++y)
       for (std::int32_t x = -leftGuard_; x < width_ + Guard; ++x) {
-        const bool inside = x >= 0 && x < width_ && y >= 0 && y < height_;
-        if (!inside && At(x, y) != fill_)
-          return ::testing::AssertionFailure() << "guard pixel (" << x << ", " << y << ") written";
+        if (x >= 0 && x < width_ && y >= 0 && y < height_) continue;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&pixels_[Index(x, y)]);
+        for (std::size_t k = 0; k < sizeof(TColor32); ++k)
+          if (bytes[k] != filled[k])
+            return ::testing::AssertionFailure() << "byte " << k << " of guard pixel (" << x << ", " << y
+                                                 << ") written: " << +bytes[k] << " where the guard holds " << +filled[k];
       }
     return ::testing::AssertionSuccess();
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/random_cases.h"
 #include "support/test_movies.h"
 
 namespace quadrelle::testing {
@@ -126,14 +127,12 @@ TBytes FlipBytes(TBytes bytes, const std::vector<TByteRange>& ranges, int count,
   std::size_t total = 0;
   for (const TByteRange& range : ranges) total += range.End - range.Begin;
   std::mt19937 random(seed);
-  std::uniform_int_distribution<std::size_t> position(0, total - 1);
-  std::uniform_int_distribution<int> mask(1, 255);
   for (int flip = 0; flip < count; ++flip) {
-    std::size_t index = position(random);
+    std::size_t index = Below(random, static_cast<std::uint32_t>(total));
     for (const TByteRange& range : ranges) {
       const std::size_t length = range.End - range.Begin;
       if (index < length) {
-        bytes.at(range.Begin + index) ^= static_cast<std::uint8_t>(mask(random));
+        bytes.at(range.Begin + index) ^= static_cast<std::uint8_t>(Between(random, 1, 255));
         break;
       }
       index -= length;
@@ -158,9 +157,8 @@ TBytes FlipStreamBytes(unsigned seed) {
 
 TBytes NoiseBytes(std::size_t length, unsigned seed) {
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
   TBytes bytes(length);
-  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(byte(random));
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(Below(random, 256));
   return bytes;
 }
 

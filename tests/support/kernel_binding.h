@@ -12,8 +12,8 @@
 #include <tuple>
 
 #include "quadrelle/engine.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/processor.h"
+#include "quadrelle_internal/fast_paths.h"
 #include "support/resampling_reference.h"
 
 namespace quadrelle::testing {

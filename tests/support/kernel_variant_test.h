@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "quadrelle/kernel_variants.h"
 #include "quadrelle/processor.h"
+#include "quadrelle_internal/kernel_variants.h"
 
 namespace quadrelle {
 

@@ -17,11 +17,11 @@ namespace quadrelle::testing {
 // colours equal to an outer colour picked from the same palette) occur often.
 inline void FillPixels(TBitmap32& bitmap, std::mt19937& random) {
   static constexpr TColor32 Palette[] = {0x00000000u, 0xFFFFFFFFu, 0xFF000000u, 0x80FF8040u, 0x01010101u};
-  std::uniform_int_distribution<std::uint32_t> any;
+  const auto any = [&random] { return static_cast<std::uint32_t>(random()); };
   for (std::int32_t y = 0; y < bitmap.Height(); ++y)
     for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
-      const std::uint32_t roll = any(random);
-      *bitmap.GetPixelPtr(x, y) = roll % 3 == 0 ? Palette[(roll >> 8) % std::size(Palette)] : any(random);
+      const std::uint32_t roll = any();
+      *bitmap.GetPixelPtr(x, y) = roll % 3 == 0 ? Palette[(roll >> 8) % std::size(Palette)] : any();
     }
 }
 

@@ -2,6 +2,10 @@
 
 // Cases derived from a seed alone, as every randomised test here derives them: a failure names
 // its seed, and QUADRELLE_SEED=<seed> in the environment runs that one case alone.
+//
+// The words of std::mt19937 are fixed by the standard; what the standard distributions make of
+// them is not, and differs between standard libraries. Numbers in a range are therefore made here,
+// so a seed names the same case wherever the tests are built.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +17,21 @@
 
 namespace quadrelle::testing {
 
+// A number in [0, bound), every one as likely: words below 2^32 mod bound are drawn again, so the
+// words kept are a whole number of rounds of the bound.
+inline std::uint32_t Below(std::mt19937& random, std::uint32_t bound) {
+  const std::uint32_t skipped = (0u - bound) % bound;
+  for (;;) {
+    const auto word = static_cast<std::uint32_t>(random());
+    if (word >= skipped) return word % bound;
+  }
+}
+
+// A number in [low, high], every one as likely.
 inline std::int32_t Between(std::mt19937& random, std::int32_t low, std::int32_t high) {
-  return std::uniform_int_distribution<std::int32_t>(low, high)(random);
+  const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(high) - low + 1);
+  const std::uint32_t offset = span == 0 ? static_cast<std::uint32_t>(random()) : Below(random, span);
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(low) + offset);
 }
 
 // The count seeds from first on, or only the one QUADRELLE_SEED names.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "frame/paint_box32.h"
+#include "support/path_text.h"
 #include "support/test_application.h"
 
 namespace quadrelle::testing {
@@ -42,7 +43,7 @@ TShownMainForm::~TShownMainForm() {
 }
 
 std::chrono::milliseconds TShownMainForm::Open(const std::filesystem::path& file) {
-  nextFile_ = QString::fromStdString(file.string());
+  nextFile_ = PathText(file);
   const auto start = std::chrono::steady_clock::now();
   form_->Button1->click();
   WaitForQueuedCommands();

@@ -3,8 +3,6 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <memory>
 
 #include "app/application.h"
@@ -52,15 +50,5 @@ class TApplicationEnvironment : public ::testing::Environment {
 TApplication& TestApplication() { return TApplicationEnvironment::Application(); }
 
 std::vector<TShownError>& ShownErrors() { return TApplicationEnvironment::Errors(); }
-
-bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
-  QDeadlineTimer deadline(timeoutMilliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 }  // namespace quadrelle::testing

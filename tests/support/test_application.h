@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <vector>
+
+#include "support/process_events.h"
 
 namespace quadrelle {
 
@@ -20,10 +21,6 @@ struct TShownError {
 // and every error box recorded instead of shown, so a test can count them.
 TApplication& TestApplication();
 std::vector<TShownError>& ShownErrors();
-
-// Runs the window thread's event loop until the condition holds or the time runs out; returns
-// the condition's final value.
-bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
 
 }  // namespace testing
 }  // namespace quadrelle

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "quadrelle/bitmap32.h"
-#include "quadrelle/fast_paths.h"
+#include "quadrelle/block_average_draw.h"
 #include "quadrelle/kernels.h"
 #include "quadrelle/modes.h"
 #include "quadrelle/rect.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "quadrelle/block_average_draw.h"
 #include "quadrelle/class_list.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/kernels.h"
 #include "quadrelle/modes.h"
 #include "quadrelle/notifiable_persistent.h"

@@ -19,6 +19,7 @@ inline TVector Zero() { return _mm256_setzero_si256(); }
 inline TVector Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
 inline void Store(void* p, TVector v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
 inline TVector Broadcast16(std::uint16_t value) { return _mm256_set1_epi16(static_cast<short>(value)); }
+inline TVector Broadcast8(std::uint8_t value) { return _mm256_set1_epi8(static_cast<char>(value)); }
 inline TVector Broadcast32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
 inline TVector BroadcastQuad(const std::uint16_t* lanes) {
   long long quad;
@@ -27,9 +28,11 @@ inline TVector BroadcastQuad(const std::uint16_t* lanes) {
 }
 
 inline TVector And(TVector a, TVector b) { return _mm256_and_si256(a, b); }
+inline TVector Xor(TVector a, TVector b) { return _mm256_xor_si256(a, b); }
 inline TVector Add16(TVector a, TVector b) { return _mm256_add_epi16(a, b); }
 inline TVector Sub16(TVector a, TVector b) { return _mm256_sub_epi16(a, b); }
 inline TVector Mul16(TVector a, TVector b) { return _mm256_mullo_epi16(a, b); }
+inline TVector MulHighSigned16(TVector a, TVector b) { return _mm256_mulhi_epi16(a, b); }
 template <int Bits>
 TVector ShiftLeft16(TVector v) {
   return _mm256_slli_epi16(v, Bits);
@@ -47,6 +50,12 @@ TVector ShiftRight32(TVector v) {
 }
 inline TVector Equal16(TVector a, TVector b) { return _mm256_cmpeq_epi16(a, b); }
 inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) { return _mm256_blendv_epi8(ifClear, ifSet, mask); }
+
+inline TVector UnpackLow8(TVector a, TVector b) { return _mm256_unpacklo_epi8(a, b); }
+inline TVector UnpackHigh8(TVector a, TVector b) { return _mm256_unpackhi_epi8(a, b); }
+inline TVector UnpackLow16(TVector a, TVector b) { return _mm256_unpacklo_epi16(a, b); }
+inline TVector UnpackHigh16(TVector a, TVector b) { return _mm256_unpackhi_epi16(a, b); }
+inline TVector PackSigned16(TVector a, TVector b) { return _mm256_packs_epi16(a, b); }
 
 template <int Bytes>
 TVector ShiftUpBytes(TVector v) {
@@ -96,7 +105,13 @@ inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   const TVector gathered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(gathered));
 }
-
+inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third, TVector fourth) {
+  auto* out = reinterpret_cast<__m256i*>(p);
+  _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(first, second, 0x20));
+  _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(third, fourth, 0x20));
+  _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(first, second, 0x31));
+  _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(third, fourth, 0x31));
+}
 
 [[gnu::always_inline]] inline __m128i SumNarrowBlock(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth) {
   const std::uint64_t* column = columnSums + bounds[0];

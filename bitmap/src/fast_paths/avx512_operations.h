@@ -26,6 +26,7 @@ inline TVector Zero() { return _mm512_setzero_si512(); }
 inline TVector Load(const void* p) { return _mm512_loadu_si512(p); }
 inline void Store(void* p, TVector v) { _mm512_storeu_si512(p, v); }
 inline TVector Broadcast16(std::uint16_t value) { return _mm512_set1_epi16(static_cast<short>(value)); }
+inline TVector Broadcast8(std::uint8_t value) { return _mm512_set1_epi8(static_cast<char>(value)); }
 inline TVector Broadcast32(std::uint32_t value) { return _mm512_set1_epi32(static_cast<int>(value)); }
 inline TVector BroadcastQuad(const std::uint16_t* lanes) {
   long long quad;
@@ -34,9 +35,11 @@ inline TVector BroadcastQuad(const std::uint16_t* lanes) {
 }
 
 inline TVector And(TVector a, TVector b) { return _mm512_and_si512(a, b); }
+inline TVector Xor(TVector a, TVector b) { return _mm512_xor_si512(a, b); }
 inline TVector Add16(TVector a, TVector b) { return _mm512_add_epi16(a, b); }
 inline TVector Sub16(TVector a, TVector b) { return _mm512_sub_epi16(a, b); }
 inline TVector Mul16(TVector a, TVector b) { return _mm512_mullo_epi16(a, b); }
+inline TVector MulHighSigned16(TVector a, TVector b) { return _mm512_mulhi_epi16(a, b); }
 template <int Bits>
 TVector ShiftLeft16(TVector v) {
   return _mm512_slli_epi16(v, Bits);
@@ -57,6 +60,12 @@ inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) {
   // Bitwise mask ? ifSet : ifClear.
   return _mm512_ternarylogic_epi64(mask, ifSet, ifClear, 0xCA);
 }
+
+inline TVector UnpackLow8(TVector a, TVector b) { return _mm512_unpacklo_epi8(a, b); }
+inline TVector UnpackHigh8(TVector a, TVector b) { return _mm512_unpackhi_epi8(a, b); }
+inline TVector UnpackLow16(TVector a, TVector b) { return _mm512_unpacklo_epi16(a, b); }
+inline TVector UnpackHigh16(TVector a, TVector b) { return _mm512_unpackhi_epi16(a, b); }
+inline TVector PackSigned16(TVector a, TVector b) { return _mm512_packs_epi16(a, b); }
 
 template <int Bytes>
 TVector ShiftUpBytes(TVector v) {
@@ -95,7 +104,23 @@ inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtepi32_epi8(v));
 }
-
+// Store k takes block k of each register, gathered two blocks at a time (a block being two 64-bit
+// elements; indices from 8 up pick from the second register).
+inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third, TVector fourth) {
+  const TVector lowBlocks = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
+  const TVector highBlocks = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+  const TVector evenBlocks = _mm512_setr_epi64(0, 1, 4, 5, 8, 9, 12, 13);
+  const TVector oddBlocks = _mm512_setr_epi64(2, 3, 6, 7, 10, 11, 14, 15);
+  const TVector firstSecondLow = _mm512_permutex2var_epi64(first, lowBlocks, second);
+  const TVector thirdFourthLow = _mm512_permutex2var_epi64(third, lowBlocks, fourth);
+  const TVector firstSecondHigh = _mm512_permutex2var_epi64(first, highBlocks, second);
+  const TVector thirdFourthHigh = _mm512_permutex2var_epi64(third, highBlocks, fourth);
+  auto* out = reinterpret_cast<__m512i*>(p);
+  _mm512_storeu_si512(out + 0, _mm512_permutex2var_epi64(firstSecondLow, evenBlocks, thirdFourthLow));
+  _mm512_storeu_si512(out + 1, _mm512_permutex2var_epi64(firstSecondLow, oddBlocks, thirdFourthLow));
+  _mm512_storeu_si512(out + 2, _mm512_permutex2var_epi64(firstSecondHigh, evenBlocks, thirdFourthHigh));
+  _mm512_storeu_si512(out + 3, _mm512_permutex2var_epi64(firstSecondHigh, oddBlocks, thirdFourthHigh));
+}
 
 // The sums of the blocks from bounds[0] to bounds[8] that lie within the 16 columns from
 // bounds[0], one block to a 64-bit lane of four 16-bit sums; lanes of blocks beyond are

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fast_path_binding.h"
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/fixed_math.h"
+#include "quadrelle_internal/fast_paths.h"
 
 namespace quadrelle {
 

@@ -3,8 +3,8 @@
 // The passes BindKernels bound, which every fast path reads. Internal to the fast paths and the
 // engine's binding.
 
-#include "quadrelle/fast_paths.h"
 #include "quadrelle/processor.h"
+#include "quadrelle_internal/fast_paths.h"
 #include "row_passes.h"
 
 namespace quadrelle::fast_paths {

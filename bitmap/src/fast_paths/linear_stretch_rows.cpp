@@ -7,7 +7,7 @@
 
 #include "fast_path_binding.h"
 #include "quadrelle/bitmap32.h"
-#include "quadrelle/fast_paths.h"
+#include "quadrelle_internal/fast_paths.h"
 
 namespace quadrelle {
 

@@ -9,6 +9,7 @@
 
 #include "block_average_job.h"
 #include "linear_stretch_job.h"
+#include "quadrelle_internal/yuv420_rows.h"
 
 namespace quadrelle::fast_paths {
 
@@ -23,6 +24,8 @@ struct TRowPasses {
   void (*AverageBlocksTogetherIn16BitLanes)(const TBlockAverageGroup& group);
   void (*StretchRowsPlain)(const TLinearStretchJob& job);  // three rounded CombineReg_Plain mixes
   void (*StretchRowsMMX)(const TLinearStretchJob& job);  // BilinearCombine_MMX's mix, no rounding
+  // The longest run of whole vectors from the row's start; returns how many pixels that was.
+  std::int32_t (*ConvertYuv420Vectors)(const TYuv420Row& row, const TYuvCoefficients& coefficients);
 };
 
 namespace sse2 {

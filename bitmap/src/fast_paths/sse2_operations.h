@@ -19,6 +19,7 @@ inline TVector Zero() { return _mm_setzero_si128(); }
 inline TVector Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline void Store(void* p, TVector v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 inline TVector Broadcast16(std::uint16_t value) { return _mm_set1_epi16(static_cast<short>(value)); }
+inline TVector Broadcast8(std::uint8_t value) { return _mm_set1_epi8(static_cast<char>(value)); }
 inline TVector Broadcast32(std::uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
 // Four 16-bit lanes repeated over the register.
 inline TVector BroadcastQuad(const std::uint16_t* lanes) {
@@ -28,9 +29,12 @@ inline TVector BroadcastQuad(const std::uint16_t* lanes) {
 }
 
 inline TVector And(TVector a, TVector b) { return _mm_and_si128(a, b); }
+inline TVector Xor(TVector a, TVector b) { return _mm_xor_si128(a, b); }
 inline TVector Add16(TVector a, TVector b) { return _mm_add_epi16(a, b); }
 inline TVector Sub16(TVector a, TVector b) { return _mm_sub_epi16(a, b); }
 inline TVector Mul16(TVector a, TVector b) { return _mm_mullo_epi16(a, b); }
+// The high halves of the signed 32-bit products.
+inline TVector MulHighSigned16(TVector a, TVector b) { return _mm_mulhi_epi16(a, b); }
 template <int Bits>
 TVector ShiftLeft16(TVector v) {
   return _mm_slli_epi16(v, Bits);
@@ -57,6 +61,14 @@ inline TVector Equal16(TVector a, TVector b) { return _mm_cmpeq_epi16(a, b); }
 inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 }
+
+// Within each 16-byte block: the lanes of the block's low (high) half of a and b, alternately.
+inline TVector UnpackLow8(TVector a, TVector b) { return _mm_unpacklo_epi8(a, b); }
+inline TVector UnpackHigh8(TVector a, TVector b) { return _mm_unpackhi_epi8(a, b); }
+inline TVector UnpackLow16(TVector a, TVector b) { return _mm_unpacklo_epi16(a, b); }
+inline TVector UnpackHigh16(TVector a, TVector b) { return _mm_unpackhi_epi16(a, b); }
+// Within each 16-byte block: a's block, then b's, each 16-bit lane saturated to a signed byte.
+inline TVector PackSigned16(TVector a, TVector b) { return _mm_packs_epi16(a, b); }
 
 // Moves the whole register up by Bytes (a multiple of 8), shifting in zeros.
 template <int Bytes>
@@ -103,7 +115,15 @@ inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
   __builtin_memcpy(p, &bytes, sizeof bytes);
 }
-
+// Stores the 16-byte blocks of four registers interleaved: block 0 of first, second, third and
+// fourth, then block 1 of each, and so on.
+inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third, TVector fourth) {
+  auto* out = reinterpret_cast<__m128i*>(p);
+  _mm_storeu_si128(out + 0, first);
+  _mm_storeu_si128(out + 1, second);
+  _mm_storeu_si128(out + 2, third);
+  _mm_storeu_si128(out + 3, fourth);
+}
 
 // The sum of the block of columns [bounds[0], bounds[1]) of columnSums (four 16-bit lanes each),
 // narrowWidth or one more columns wide and at most 4; every lane of it fits 16 bits. Widened to

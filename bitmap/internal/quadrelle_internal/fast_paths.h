@@ -1,6 +1,7 @@
 #pragma once
 
-// Whole-row fast paths of the frame path.
+// Whole-row fast paths of the frame path. The engine's own: its draws, the frame path and the
+// tests call them, and none of it is installed.
 //
 // The kernel slots define every pixel that DraftScale and LinearStretch produce, one call per
 // pixel. For opaque draws the fast paths produce the very same pixels a row at a time with
@@ -18,10 +19,10 @@
 #include <cstdint>
 #include <span>
 
+#include "quadrelle/block_average_draw.h"
 #include "quadrelle/cluster_entry.h"
 #include "quadrelle/color32.h"
 #include "quadrelle/processor.h"
-#include "quadrelle/rect.h"
 
 namespace quadrelle {
 
@@ -35,21 +36,6 @@ TFastPathLevel BestFastPathLevel(const TProcessorFeatures& features);
 // level's passes (or none, for fpNone) and the same kernel variants as for the features.
 TProcessorFeatures MaskedToFastPathLevel(TProcessorFeatures features, TFastPathLevel level);
 TFastPathLevel BoundFastPathLevel();
-
-// An opaque block-averaging draw: destination pixel (i, j), counted from Destination, becomes
-// the BoxAverage of the source block that starts BX(i) columns right of and BY(j) rows below
-// Source and ends where block i + 1 (row j + 1) starts, with BX(k) = FixedMul(k, StepX) and
-// BY(k) = FixedMul(k, StepY). Strides are in pixels; both steps are at least 1.0.
-struct TBlockAverageDraw {
-  const TColor32* Source;
-  std::int32_t SourceStride;
-  TColor32* Destination;
-  std::int32_t DestinationStride;
-  std::int32_t Width;
-  std::int32_t Height;
-  TFixed StepX;
-  TFixed StepY;
-};
 
 // Draws it and returns true, or returns false without touching anything when no fast path is
 // bound.

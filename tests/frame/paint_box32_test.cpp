@@ -6,13 +6,14 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support/test_application.h"
+#include "support/process_events.h"
+#include "support/widget_application.h"
 
 namespace quadrelle {
 namespace {
 
+using testing::EscapedErrors;
 using testing::ProcessEventsUntil;
-using testing::ShownErrors;
 
 struct ExtentCase {
   std::int32_t current;
@@ -45,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BufferExtentTest,
 class PaintBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::TestApplication();
-    ShownErrors().clear();
+    EscapedErrors().clear();
     box_.OnPaintBuffer = TPaintBufferEvent::Bind<&PaintBoxTest::FillBuffer>(this);
     box_.resize(37, 23);
     box_.show();
@@ -112,17 +112,16 @@ TEST_F(PaintBoxTest, InvalidationsFromAnotherThreadMergeIntoOnePaint) {
 TEST_F(PaintBoxTest, AFailingHandlerIsReportedOnceAndRetriedAtTheNextPaint) {
   failing_ = true;
   box_.Invalidate();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return calls_ == 1 && !ShownErrors().empty(); }));
-  ASSERT_EQ(ShownErrors().size(), 1u);
-  EXPECT_EQ(ShownErrors()[0].Title, "app_tests");
-  EXPECT_EQ(ShownErrors()[0].Text, "Drawing failed.");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return calls_ == 1 && !EscapedErrors().empty(); }));
+  ASSERT_EQ(EscapedErrors().size(), 1u);
+  EXPECT_EQ(EscapedErrors()[0], "Drawing failed");
   EXPECT_FALSE(box_.BufferValid());
 
   failing_ = false;
   box_.repaint();
   EXPECT_EQ(calls_, 2);
   EXPECT_TRUE(box_.BufferValid());
-  EXPECT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(EscapedErrors().size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Every variant of every kernel slot, by slot, so tests and benchmarks can call each variant
+// Every variant of every kernel slot, by slot, so tests can call each variant
 // directly instead of through the slot.
 //
 // Required names the instruction set a variant's code executes, so a caller can skip what the

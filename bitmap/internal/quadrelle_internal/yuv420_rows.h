@@ -1,0 +1,44 @@
+#pragma once
+
+// The rows of frames as most decoders give them, 8-bit YUV with both chroma planes at half the
+// width and half the height, converted to 32-bit pixels. The vector code is a row pass, bound with
+// the engine's other fast paths.
+
+#include <cstdint>
+
+namespace quadrelle {
+
+// The integer conversion. A term of a sample s is the signed byte s - 128 spread over 16 bits
+// with its byte repeated (the unsigned bytes s ^ 128 twice), multiplied by the term's
+// coefficient, keeping the high 16 bits of the product (rounded down). Red is the luma term plus
+// the red-from-V term, green the luma term plus both green terms, blue the luma term plus the
+// blue-from-U term; each sum saturated to a signed byte, plus 128. The unused byte is 255.
+// A coefficient is its factor in 8.8 fixed point: 298 multiplies by about 1.164. The vector code
+// sums in 16 bits, so the magnitudes of one colour's coefficients must add up to less than 65535
+// (a real matrix needs under a thousand).
+struct TYuvCoefficients {
+  std::int16_t Luma;
+  std::int16_t RedFromV;
+  std::int16_t GreenFromU;
+  std::int16_t GreenFromV;
+  std::int16_t BlueFromU;
+
+  friend bool operator==(const TYuvCoefficients&, const TYuvCoefficients&) = default;
+};
+
+// One row: width luma samples, the chroma samples covering them (pixel x takes sample x / 2),
+// and the pixels to write.
+struct TYuv420Row {
+  const std::uint8_t* Y;
+  const std::uint8_t* U;
+  const std::uint8_t* V;
+  std::uint8_t* Pixels;
+  std::int32_t Width;
+};
+
+// Converts the row into pixels (bytes blue, green, red, 255) with the row pass of the fast-path
+// level BindKernels bound, and the pixels past its last whole vector as the conversion defines
+// them; every level writes the same bytes.
+void ConvertYuv420Row(const TYuv420Row& row, const TYuvCoefficients& coefficients);
+
+}  // namespace quadrelle

@@ -1,0 +1,41 @@
+# The project's presets over a project that never defines a test: the program's configuration
+# comes first, as after scripts/run, and then every test preset must still fail for finding no
+# test, and must configure a folder of its own.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(COPY "${PRESETS_FILE}" DESTINATION "${WORK_DIR}")
+file(COPY "${CMAKE_CURRENT_LIST_DIR}/CMakeLists.txt" DESTINATION "${WORK_DIR}")
+
+function(configure preset out_folder)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --preset "${preset}" --no-warn-unused-cli WORKING_DIRECTORY "${WORK_DIR}"
+                  OUTPUT_VARIABLE output COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "Build files have been written to: ([^\n]*)" written "${output}")
+  set(${out_folder} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+configure(program program_folder)
+file(READ "${PRESETS_FILE}" presets)
+string(JSON count LENGTH "${presets}" testPresets)
+set(tried 0)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON hidden ERROR_VARIABLE no_hidden GET "${presets}" testPresets ${index} hidden)
+  if(hidden)
+    continue()
+  endif()
+  string(JSON preset GET "${presets}" testPresets ${index} name)
+  string(JSON configure_preset GET "${presets}" testPresets ${index} configurePreset)
+  configure("${configure_preset}" folder)
+  if(folder STREQUAL program_folder)
+    message(FATAL_ERROR "test preset ${preset} runs in the program's folder ${folder}")
+  endif()
+  execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --preset "${preset}" WORKING_DIRECTORY "${WORK_DIR}"
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "test preset ${preset} passed having run no test")
+  endif()
+  math(EXPR tried "${tried} + 1")
+endforeach()
+if(tried EQUAL 0)
+  message(FATAL_ERROR "no test preset in ${PRESETS_FILE}")
+endif()
