@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "app/converting_frame_writer.h"
-#include "app/gst_handle.h"
+#include "app/graph/converting_frame_writer.h"
+#include "app/graph/gst_handle.h"
 
 namespace quadrelle {
 

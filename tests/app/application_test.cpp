@@ -1,5 +1,5 @@
-#include "app/application.h"
-#include "app/display_platform.h"
+#include "app/window/application.h"
+#include "app/window/display_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/ds_track_bar.h"
-#include "app/main_form.h"
-#include "app/video_window.h"
+#include "app/window/application.h"
+#include "app/window/ds_track_bar.h"
+#include "app/window/main_form.h"
+#include "app/window/video_window.h"
 #include "support/delivered_times.h"
 #include "support/path_text.h"
 #include "support/pipeline_state.h"

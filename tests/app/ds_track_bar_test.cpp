@@ -1,4 +1,4 @@
-#include "app/ds_track_bar.h"
+#include "app/window/ds_track_bar.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "app/gst_handle.h"
+#include "app/graph/gst_handle.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "app/gst_cast.h"
-#include "app/gst_signal_connection.h"
+#include "app/graph/gst_cast.h"
+#include "app/graph/gst_signal_connection.h"
 #include "support/test_application.h"
 
 namespace quadrelle {

@@ -1,4 +1,4 @@
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -21,9 +21,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/ds_track_bar.h"
-#include "app/graph_component.h"
-#include "app/video_window.h"
+#include "app/graph/graph_component.h"
+#include "app/window/ds_track_bar.h"
+#include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
 #include "support/delivered_times.h"

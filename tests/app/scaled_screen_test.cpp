@@ -8,8 +8,8 @@
 #include <QtGlobal>
 #include <thread>
 
-#include "app/main_form.h"
-#include "app/video_window.h"
+#include "app/window/main_form.h"
+#include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
 #include "frame/paint_buffer.h"

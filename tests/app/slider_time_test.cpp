@@ -1,4 +1,4 @@
-#include "app/slider_time.h"
+#include "app/window/slider_time.h"
 
 #include <gtest/gtest.h>
 

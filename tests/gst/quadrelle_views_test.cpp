@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gst_handle.h"
+#include "app/graph/gst_handle.h"
 #include "support/video_pictures.h"
 
 namespace quadrelle {

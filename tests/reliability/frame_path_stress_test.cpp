@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
 #include "frame/stage_fit.h"
+#include "reliability/window_probes.h"
 #include "support/random_cases.h"
 #include "support/shown_main_form.h"
-#include "reliability/window_probes.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 

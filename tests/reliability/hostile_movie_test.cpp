@@ -8,12 +8,12 @@
 #include <mutex>
 #include <string>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "frame/bitmap_lock.h"
 #include "frame/showable_size.h"
-#include "support/shown_main_form.h"
 #include "reliability/window_probes.h"
 #include "support/hostile_movies.h"
+#include "support/shown_main_form.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 

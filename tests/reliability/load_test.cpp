@@ -7,12 +7,12 @@
 #include <chrono>
 #include <iostream>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "frame/paint_box32.h"
 #include "reliability/resident_memory.h"
 #include "reliability/sanitized_build.h"
-#include "support/shown_main_form.h"
 #include "reliability/window_probes.h"
+#include "support/shown_main_form.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <iostream>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "reliability/long_scale.h"
 #include "reliability/resident_memory.h"
 #include "reliability/sanitized_build.h"
-#include "support/shown_main_form.h"
 #include "reliability/window_probes.h"
+#include "support/shown_main_form.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 

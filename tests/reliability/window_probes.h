@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "frame/frame_layout.h"
 
 namespace quadrelle {

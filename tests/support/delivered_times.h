@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 
 namespace quadrelle::testing {
 

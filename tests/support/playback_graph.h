@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/filter.h"
-#include "app/filter_graph.h"
-#include "app/sample_grabber.h"
-#include "app/video_window.h"
+#include "app/graph/filter.h"
+#include "app/graph/filter_graph.h"
+#include "app/graph/sample_grabber.h"
+#include "app/window/video_window.h"
 
 namespace quadrelle::testing {
 

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 
 namespace quadrelle::testing {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/application.h"
+#include "app/window/application.h"
 #include "quadrelle/engine.h"
 
 namespace quadrelle::testing {

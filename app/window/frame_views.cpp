@@ -1,0 +1,57 @@
+#include "app/window/frame_views.h"
+
+#include <QMetaObject>
+
+#include <tuple>
+
+#include "app/window/video_window.h"
+#include "frame/paint_box32.h"
+#include "frame/paint_buffer.h"
+
+namespace quadrelle {
+
+TFrameViews::TFrameViews(QObject& window, std::array<TPaintBox32*, 3> stages, TVideoWindow& videoWindow)
+    : window_(window), views_{stages[0], stages[1], stages[2], videoWindow.Picture()}, videoWindow_(videoWindow) {}
+
+std::span<TPaintBox32* const> TFrameViews::Showing() {
+  return std::span(views_).first(videoWindow_.DrawsFrames() ? views_.size() : views_.size() - 1);
+}
+
+void TFrameViews::Clear() {
+  for (TPaintBox32* view : views_) view->ClearBuffer();
+}
+
+void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap, TPixelAspect pixelAspect) {
+  std::array<TPaintBox32*, std::tuple_size_v<decltype(views_)>> painted{};
+  std::array<TStagePaint, painted.size()> paints{};
+  std::size_t count = 0;
+  for (TPaintBox32* view : Showing()) {
+    if (view != sender && !view->TakeStaleBuffer()) continue;
+    painted[count] = view;
+    // Sized in device pixels, so that on a scaled screen each screen pixel is one of the
+    // engine's.
+    const TPixelAspect aspect = view == videoWindow_.Picture() ? pixelAspect : TPixelAspect{};
+    paints[count++] = {&view->Buffer(), view->DeviceWidth(), view->DeviceHeight(), aspect};
+  }
+  try {
+    PaintStageBuffers(frameBitmap, std::span(paints.data(), count));
+  } catch (...) {
+    // The sender's own paint marks it out of date again; the others need asking.
+    for (TPaintBox32* view : std::span(painted.data(), count))
+      if (view != sender) view->Invalidate();
+    throw;
+  }
+}
+
+void TFrameViews::Invalidate() {
+  for (TPaintBox32* view : Showing()) view->MarkStale();
+  if (repaintQueued_.exchange(true)) return;
+  QMetaObject::invokeMethod(&window_, [this] { Repaint(); }, Qt::QueuedConnection);
+}
+
+void TFrameViews::Repaint() {
+  repaintQueued_.store(false);
+  for (TPaintBox32* view : Showing()) view->update();
+}
+
+}  // namespace quadrelle

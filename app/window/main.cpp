@@ -1,0 +1,42 @@
+#include <QMetaObject>
+#include <QStringList>
+
+#include "app/window/application.h"
+#include "app/window/display_platform.h"
+#include "app/window/frame_count_report.h"
+#include "app/window/main_form.h"
+#include "app/window/termination_signals.h"
+#include "quadrelle/engine.h"
+
+namespace {
+
+// The pixel engine is bound before anything can draw and released only after the window, and
+// with it every stage, is gone.
+class TEngineSession {
+ public:
+  TEngineSession() { quadrelle::StartupEngine(); }
+  ~TEngineSession() { quadrelle::ShutdownEngine(); }
+  TEngineSession(const TEngineSession&) = delete;
+  TEngineSession& operator=(const TEngineSession&) = delete;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  quadrelle::PreferX11Platform();
+  quadrelle::TApplication application(argc, argv);
+  // A movie named on the command line (the desktop's "Open with") is opened once the window is
+  // up, through the event loop, so a failure shows in the message box like any other.
+  const QStringList arguments = QApplication::arguments();
+  const QString movie = arguments.size() > 1 ? arguments.at(1) : QString();
+  return application.Run([&movie] {
+    const TEngineSession engine;
+    const quadrelle::TTerminationSignals terminationSignals;
+    quadrelle::TMainForm mainForm;
+    mainForm.show();
+    if (!movie.isEmpty())
+      QMetaObject::invokeMethod(&mainForm, [&mainForm, &movie] { mainForm.OpenMovie(movie); }, Qt::QueuedConnection);
+    QApplication::exec();
+    if (quadrelle::FrameCountsWanted()) quadrelle::ReportFrameCounts(mainForm, stderr);
+  });
+}
