@@ -16,6 +16,7 @@
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
 #include "frame/stage_fit.h"
+#include "support/colour_nearness.h"
 #include "support/shown_main_form.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
@@ -25,21 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ProcessEventsFor;
+using testing::NearColour;
 using testing::ProcessEventsUntil;
 using testing::ShownErrors;
 
 constexpr TColor32 kRed = 0xFF0000;
 constexpr TColor32 kBlue = 0x0000FF;
-
-// Compares red, green and blue; the fourth byte of a frame means nothing.
-bool Near(TColor32 actual, TColor32 expected, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int a = static_cast<int>(actual >> shift & 0xFF);
-    const int e = static_cast<int>(expected >> shift & 0xFF);
-    if (std::abs(a - e) > tolerance) return false;
-  }
-  return true;
-}
 
 // One MPEG-TS clip of a single colour, one second long, as a TV recording's pieces are.
 fs::path Clip(const char* colour, int width, int height) {
@@ -69,7 +61,7 @@ bool ShowsFitted(TPaintBox32* view, int frameWidth, int frameHeight, TColor32 co
   const TBitmap32& buffer = view->Buffer();
   const int middleX = (fitted.Left + fitted.Right) / 2;
   const int middleY = (fitted.Top + fitted.Bottom) / 2;
-  if (!Near(buffer.GetPixel(middleX, middleY), colour, 48)) return false;
+  if (!NearColour(buffer.GetPixel(middleX, middleY), colour, 48)) return false;
   if (fitted.Left > 0 && (buffer.GetPixel(fitted.Left - 1, middleY) != 0 || buffer.GetPixel(fitted.Right, middleY) != 0))
     return false;
   if (fitted.Top > 0 && (buffer.GetPixel(middleX, fitted.Top - 1) != 0 || buffer.GetPixel(middleX, fitted.Bottom) != 0))

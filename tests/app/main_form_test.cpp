@@ -26,6 +26,7 @@
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/paint_box32.h"
+#include "support/colour_nearness.h"
 #include "support/delivered_times.h"
 #include "support/path_text.h"
 #include "support/pipeline_state.h"
@@ -39,6 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::PathText;
+using testing::NearColour;
 using testing::ProcessEventsUntil;
 using testing::ShownErrors;
 using testing::StateOf;
@@ -51,16 +53,6 @@ TColor32 LockedPixel(TBitmap32& bitmap, int x, int y) {
   TBitmapLock lock(bitmap);
   std::lock_guard guard(lock);
   return bitmap.GetPixel(x, y);
-}
-
-// Compares red, green and blue; the fourth byte of a delivered frame means nothing.
-bool Near(TColor32 actual, TColor32 expected, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int a = static_cast<int>(actual >> shift & 0xFF);
-    const int e = static_cast<int>(expected >> shift & 0xFF);
-    if (std::abs(a - e) > tolerance) return false;
-  }
-  return true;
 }
 
 // A window shown on the offscreen platform, whose file dialog answers from a script.
@@ -211,8 +203,8 @@ TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
   // The colour bars, the right way up: white at the top left, blue at the top right.
   constexpr TColor32 kWhite = 0xFFFFFF;
   constexpr TColor32 kBlue = 0x0000FF;
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 8); }));
-  EXPECT_TRUE(Near(LockedPixel(*form_->FrameBitmap, 62, 1), kBlue, 8));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 8); }));
+  EXPECT_TRUE(NearColour(LockedPixel(*form_->FrameBitmap, 62, 1), kBlue, 8));
 
   // Points just inside the corners of each stage's fitted rectangle and just outside its sides.
   struct StageCase {
@@ -226,9 +218,9 @@ TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
     SCOPED_TRACE(s.stage->objectName().toStdString());
     const TBitmap32& buffer = s.stage->Buffer();
     ASSERT_TRUE(ProcessEventsUntil([&] {
-      return s.stage->BufferValid() && Near(buffer.GetPixel(s.white.x(), s.white.y()), kWhite, 8);
+      return s.stage->BufferValid() && NearColour(buffer.GetPixel(s.white.x(), s.white.y()), kWhite, 8);
     }));
-    EXPECT_TRUE(Near(buffer.GetPixel(s.blue.x(), s.blue.y()), kBlue, 8));
+    EXPECT_TRUE(NearColour(buffer.GetPixel(s.blue.x(), s.blue.y()), kBlue, 8));
     EXPECT_EQ(buffer.GetPixel(s.bar1.x(), s.bar1.y()), 0u);
     EXPECT_EQ(buffer.GetPixel(s.bar2.x(), s.bar2.y()), 0u);
   }
@@ -239,7 +231,7 @@ TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
   EXPECT_EQ(form_->windowTitle(), "96 x 64");
   EXPECT_EQ(form_->FrameBitmap->Width(), 96);
   EXPECT_EQ(form_->FrameBitmap->Height(), 64);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 24); }));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 24); }));
 }
 
 TEST_F(MainFormTest, AnOpenedMoviePlaysFromItsFirstFrameOnce) {
@@ -418,7 +410,7 @@ TEST_P(MainFormUndecodableTest, EveryStreamThatCanPlayDoesAndOnlyAMovieOfNothing
 
   if (missing == msSound) {
     // The stages show the frames.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
   } else {
     // The sound plays on: the position moves.
     ASSERT_TRUE(ProcessEventsUntil([&] {
@@ -447,7 +439,7 @@ TEST_F(MainFormTest, AStreamThatItsParserConvertsForAnInstalledDecoderPlays) {
   Open(PathText(file));
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   EXPECT_EQ(form_->windowTitle(), movie.Caption);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
 }
 
 // No sink can draw into a window without X11, so the video window shows the frames itself.
@@ -462,13 +454,13 @@ TEST_F(MainFormTest, WithoutX11TheVideoWindowShowsTheFramesLetterboxed) {
   // The 4:3 colour bars in the 378 x 156 window: white at the top left, blue at the top right,
   // black bars at the sides.
   const TBitmap32& buffer = picture->Buffer();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return picture->BufferValid() && Near(buffer.GetPixel(88, 3), 0xFFFFFF, 8); }));
-  EXPECT_TRUE(Near(buffer.GetPixel(289, 3), 0x0000FF, 8));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return picture->BufferValid() && NearColour(buffer.GetPixel(88, 3), 0xFFFFFF, 8); }));
+  EXPECT_TRUE(NearColour(buffer.GetPixel(289, 3), 0x0000FF, 8));
   EXPECT_EQ(buffer.GetPixel(84, 3), 0u);
   EXPECT_EQ(buffer.GetPixel(293, 3), 0u);
   const QImage shown = picture->grab().toImage();
-  EXPECT_TRUE(Near(shown.pixel(88, 3), 0xFFFFFF, 8));
-  EXPECT_TRUE(Near(shown.pixel(84, 3), 0x000000, 0));
+  EXPECT_TRUE(NearColour(shown.pixel(88, 3), 0xFFFFFF, 8));
+  EXPECT_TRUE(NearColour(shown.pixel(84, 3), 0x000000, 0));
 
   ResizeClient(1001, 701);
   EXPECT_EQ(picture->geometry(), form_->VideoWindow->rect());
@@ -509,7 +501,7 @@ TEST_F(MainFormTest, AFileThatCannotBeRenderedShowsOneMessageAndLeavesTheWindowU
 
 TEST_F(MainFormTest, ClosingWhileAMoviePlaysStopsAndReleasesTheGraphBeforeTheWindowGoes) {
   Open(PathText(TestMovie(testing::tmMpeg4Silent)));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return Near(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
 
   EXPECT_TRUE(form_->close());
   EXPECT_FALSE(form_->FilterGraph.Active());

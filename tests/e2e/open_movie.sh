@@ -135,18 +135,7 @@ done
 [ -n "$dialog_closed" ] || fail "the file dialog did not close"
 [ "$(xdotool getwindowname "$window")" = "320 x 240" ] || fail "closing the dialog changed the window"
 
-"$request_close" "$window"
-status=""
-for ((tick = 0; tick < 200; tick++)); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    set +e
-    wait "$pid"
-    status=$?
-    set -e
-    break
-  fi
-  sleep 0.1
-done
+close_and_wait "$request_close" "$window" "$pid"
 trap - EXIT
 [ -n "$status" ] || { kill "$pid"; fail "the program did not end after its window was closed"; }
 [ "$status" = 0 ] || fail "the program ended with status $status"

@@ -1,4 +1,5 @@
-# Sourced by the end-to-end scripts: checks pixels of a screenshot.
+# Sourced by the end-to-end scripts: checks pixels of a screenshot, and the steps they share
+# around the program (a headless compositor, closing the window).
 #   expect_pixels SCREENSHOT ORIGIN-X ORIGIN-Y TOLERANCE, then lines of NAME X Y R G B on
 #   standard input: each pixel at (ORIGIN-X + X, ORIGIN-Y + Y) must lie within TOLERANCE of
 #   R G B in every channel. Prints each that does not and returns how many did not.
@@ -22,4 +23,39 @@ expect_pixels() {
     done
   done
   return "$failures"
+}
+
+# start_headless_weston WORK [OPTION...]: a headless compositor on the socket $WAYLAND_DISPLAY
+# in $XDG_RUNTIME_DIR, its log in WORK; returns once the socket is there (weston_pid is set).
+start_headless_weston() {
+  local work=$1
+  shift
+  (cd "$work" && exec weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" \
+    --width=1024 --height=768 --idle-time=0 "$@" >"$work/weston.log" 2>&1) &
+  weston_pid=$!
+  local tick
+  for ((tick = 0; tick < 100; tick++)); do
+    [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# close_and_wait REQUEST-CLOSE WINDOW PID: asks the window to close as a window manager does and
+# waits up to 20 s for the program to end; status is set to its exit status, empty if it did
+# not end.
+close_and_wait() {
+  local request_close=$1 window=$2 pid=$3 tick
+  "$request_close" "$window"
+  status=""
+  for ((tick = 0; tick < 200; tick++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      set +e
+      wait "$pid"
+      status=$?
+      set -e
+      return 0
+    fi
+    sleep 0.1
+  done
 }

@@ -35,16 +35,9 @@ movie="$work/magenta.avi"
 gst-launch-1.0 -q videotestsrc pattern=solid-color foreground-color=0xffff00ff num-buffers=100 \
   ! video/x-raw,format=BGRx,width=64,height=48,framerate=10/1 ! avimux ! filesink location="$movie"
 
+trap 'kill "${weston_pid:-}" "${program_pid:-}" 2>/dev/null || true' EXIT
 # --debug lets the screenshooter in.
-(cd "$work" && exec weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" \
-  --width=1024 --height=768 --idle-time=0 --debug >"$work/weston.log" 2>&1) &
-weston_pid=$!
-trap 'kill "$weston_pid" "${program_pid:-}" 2>/dev/null || true' EXIT
-for ((tick = 0; tick < 100; tick++)); do
-  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
-  sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || fail "the compositor did not start"
+start_headless_weston "$work" --debug || fail "the compositor did not start"
 
 "$program" "$movie" >"$work/program.log" 2>&1 &
 program_pid=$!

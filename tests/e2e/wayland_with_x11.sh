@@ -51,15 +51,8 @@ gst-launch-1.0 -q videotestsrc pattern=solid-color foreground-color=0xffff00ff n
   ! video/x-raw,format=I420,width=160,height=120,framerate=10/1 ! avenc_mpeg4 bitrate=1000000 \
   ! avimux ! filesink location="$movie"
 
-(cd "$work" && exec weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" \
-  --width=1024 --height=768 --idle-time=0 >"$work/weston.log" 2>&1) &
-weston_pid=$!
-trap 'kill "$weston_pid" "${pid:-}" 2>/dev/null || true' EXIT
-for ((tick = 0; tick < 100; tick++)); do
-  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
-  sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || fail "the compositor did not start"
+trap 'kill "${weston_pid:-}" "${pid:-}" 2>/dev/null || true' EXIT
+start_headless_weston "$work" || fail "the compositor did not start"
 
 "$program" "$movie" >"$work/program.log" 2>&1 &
 pid=$!
@@ -91,18 +84,7 @@ video_window_right_bar 340 112 0 0 0
 CHECKS
 ((failures == 0)) || fail "$failures screen checks failed (screenshot: $work/screen.png)"
 
-"$request_close" "$window"
-status=""
-for ((tick = 0; tick < 200; tick++)); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    set +e
-    wait "$pid"
-    status=$?
-    set -e
-    break
-  fi
-  sleep 0.1
-done
+close_and_wait "$request_close" "$window" "$pid"
 [ -n "$status" ] || fail "the program did not end after its window was closed"
 [ "$status" = 0 ] || fail "the program ended with status $status"
 echo "PASS: the movie played on X11 beside a Wayland compositor"
