@@ -22,6 +22,9 @@ struct TFitState {
 
 }  // namespace
 
+GST_DEBUG_CATEGORY_STATIC(quadrelle_fit_debug);
+#define GST_CAT_DEFAULT quadrelle_fit_debug
+
 struct _QuadrelleFit {
   GstVideoFilter parent;
   TFitState* state;
@@ -53,8 +56,11 @@ GstCaps* FixateCaps(GstBaseTransform*, GstPadDirection, GstCaps* caps, GstCaps* 
   return FixateFitCaps(caps, othercaps);
 }
 
-gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, GstVideoInfo* out) {
-  gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), ShownAsItIs(*in, *out));
+gboolean SetInfo(GstVideoFilter* filter, GstCaps* incaps, GstVideoInfo* in, GstCaps* outcaps, GstVideoInfo* out) {
+  const bool passthrough = ShownAsItIs(*in, *out);
+  GST_DEBUG_OBJECT(filter, "negotiated %" GST_PTR_FORMAT " into %" GST_PTR_FORMAT "%s", static_cast<void*>(incaps),
+                   static_cast<void*>(outcaps), passthrough ? ", passing frames through" : "");
+  gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), passthrough);
   return TRUE;
 }
 
@@ -78,6 +84,7 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
 }  // namespace
 
 static void quadrelle_fit_class_init(QuadrelleFitClass* klass) {
+  GST_DEBUG_CATEGORY_INIT(quadrelle_fit_debug, "quadrellefit", 0, "Quadrelle fit");
   GObjectClass* objectClass = G_OBJECT_CLASS(klass);
   objectClass->set_property = SetProperty;
   objectClass->get_property = GetProperty;
