@@ -25,11 +25,6 @@ mkdir -p "$work"
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
-  exit 1
-}
 
 # A 4:3 movie whose halves differ, so a picture upside down or in the wrong place shows:
 # orange above, blue below; MPEG-4 at 10 frames a second for 20 seconds, no sound.

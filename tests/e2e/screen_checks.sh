@@ -25,6 +25,16 @@ expect_pixels() {
   return "$failures"
 }
 
+# fail MESSAGE: says why the test failed, with the logs of the program and the compositor in
+# $work, and ends the test.
+fail() {
+  echo "FAIL: $*" >&2
+  for log in weston program; do
+    [ -f "$work/$log.log" ] && sed "s/^/$log: /" "$work/$log.log" >&2
+  done
+  exit 1
+}
+
 # start_headless_weston WORK [OPTION...]: a headless compositor on the socket $WAYLAND_DISPLAY
 # in $XDG_RUNTIME_DIR, its log in WORK; returns once the socket is there (weston_pid is set).
 start_headless_weston() {

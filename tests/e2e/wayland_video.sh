@@ -22,13 +22,6 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY QT_QPA_PLATFORM
 export WAYLAND_DISPLAY=quadrelle-test
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in weston program; do
-    [ -f "$work/$log.log" ] && sed "s/^/$log: /" "$work/$log.log" >&2
-  done
-  exit 1
-}
 
 # Uncompressed, so that the colour reaches the screen as it was made: 4:3, 10 s.
 movie="$work/magenta.avi"

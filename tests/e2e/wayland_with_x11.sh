@@ -31,13 +31,6 @@ export WAYLAND_DISPLAY=quadrelle-test
 # The graph's dumps show which renderer played the movie.
 export GST_DEBUG_DUMP_DOT_DIR=$work/graphs
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in weston program; do
-    [ -f "$work/$log.log" ] && sed "s/^/$log: /" "$work/$log.log" >&2
-  done
-  exit 1
-}
 
 # Without a GL renderer that works on this X server the run would prove nothing.
 if ! env -u WAYLAND_DISPLAY timeout 20 gst-launch-1.0 -q videotestsrc num-buffers=2 ! glimagesink >/dev/null 2>&1; then
