@@ -49,10 +49,12 @@ bool FastBlockAverage(const TBlockAverageDraw& draw);
 // walk be short, the draws are made one by one. Throws std::bad_alloc only before writing.
 bool FastBlockAveragesTogether(std::span<const TBlockAverageDraw> draws);
 
-// The source size from which drawing its block averages together pays: larger than the
-// last-level cache of most processors, so a smaller source stays in the cache from one draw to
-// the next.
-inline constexpr std::size_t LargeSourceBytes = std::size_t{16} << 20;
+// The source size from which drawing its block averages together pays. A smaller source stays
+// close enough in the cache from one draw to the next that the draws one by one, each walking
+// its own rows, are faster: into three fitted views, a 1280 x 720 frame (3.5 MiB) was drawn a
+// tenth faster one by one, while a 1920 x 1080 frame (7.9 MiB) was drawn a fifteenth faster
+// together, whether it came from memory or was already in the cache.
+inline constexpr std::size_t LargeSourceBytes = std::size_t{6} << 20;
 
 // LinearStretch's opaque pixel loop: destination pixel (i, j), counted from destination, becomes
 // BilinearCombine(columns[i].Weight, rows[j].Weight, source pixel (columns[i].Position,
