@@ -30,6 +30,7 @@
 #include "support/delivered_times.h"
 #include "support/path_text.h"
 #include "support/pipeline_state.h"
+#include "support/sanitized_build.h"
 #include "support/scratch_directory.h"
 #include "support/switched_off_decoders.h"
 #include "support/test_application.h"
@@ -250,6 +251,9 @@ TEST_F(MainFormTest, AnOpenedMoviePlaysFromItsFirstFrameOnce) {
 // program is made for: all but one in a hundred frames must reach each stage and the video
 // window's own picture, and a merged repaint would lose one.
 TEST_F(MainFormTest, EveryDeliveredFrameIsPaintedInEveryViewAtSixtyFramesASecond) {
+  // Unoptimised and instrumented, the engine draws the four views several times slower than the
+  // program does: the frame rate is the optimised build's to keep.
+  if (testing::kSanitizedBuild) GTEST_SKIP() << "a frame-rate target for the optimised build";
   const fs::path movie = testing::RecordedMovie(
       "sixty frames a second",
       "videotestsrc pattern=smpte horizontal-speed=4 num-buffers=240 ! "
