@@ -78,15 +78,30 @@ TVector BroadcastLastColumn(TVector v) {
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
-// The 16-bit lanes of even and odd (the even and odd bytes of VectorBytes pixel bytes, as
-// EvenBytesAsWords and OddBytesAsWords give them) back in byte order: bytes 0 to
-// VectorBytes / 2 - 1 in first, the rest in second.
-inline void WordsInByteOrder(TVector even, TVector odd, TVector& first, TVector& second) {
-  // The unpacks work within 128-bit halves, so the halves come out crossed.
-  const TVector low = _mm256_unpacklo_epi16(even, odd);
-  const TVector high = _mm256_unpackhi_epi16(even, odd);
-  first = _mm256_permute2x128_si256(low, high, 0x20);
-  second = _mm256_permute2x128_si256(low, high, 0x31);
+// The sums of the pixels of even and of odd bytes (as EvenBytesAsWords and OddBytesAsWords give
+// them) as one 64-bit entry per pixel, pixel pairs side by side: left holds the first pixel of
+// each pair, right the second, each entry's 16-bit lanes in the order blue, red, green, alpha.
+inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right) {
+  left = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+  right = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+}
+// Blue, red, green, alpha in 32-bit lanes, as PixelPairs orders them, turned into blue, green,
+// red, alpha.
+inline TVector ChannelsInPixelOrder(TVector v) { return _mm256_shuffle_epi32(v, 0xD8); }
+// Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
+// EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
+// the others odd's entry e - VectorBytes / 8.
+// The entry is picked from both registers by its 32-bit halves, and bit 3 of each half's index
+// chooses the register.
+inline void EncodePick(std::uint8_t* picks, int position, int entry) {
+  const std::int32_t halves[2] = {entry % 4 * 2 + entry / 4 * 8, entry % 4 * 2 + 1 + entry / 4 * 8};
+  __builtin_memcpy(picks + 8 * position, halves, sizeof halves);
+}
+inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks) {
+  const TVector indices = Load(picks);
+  const __m256 fromOdd = _mm256_castsi256_ps(_mm256_slli_epi32(indices, 28));
+  return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(even, indices)),
+                                              _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(odd, indices)), fromOdd));
 }
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));

@@ -82,15 +82,25 @@ TVector BroadcastLastColumn(TVector v) {
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
-// The 16-bit lanes of even and odd (the even and odd bytes of VectorBytes pixel bytes, as
-// EvenBytesAsWords and OddBytesAsWords give them) back in byte order: bytes 0 to
-// VectorBytes / 2 - 1 in first, the rest in second.
-inline void WordsInByteOrder(TVector even, TVector odd, TVector& first, TVector& second) {
-  // The unpacks work within 128-bit quarters; the quarters are put back in order 64 bits at a time.
-  const TVector low = _mm512_unpacklo_epi16(even, odd);
-  const TVector high = _mm512_unpackhi_epi16(even, odd);
-  first = _mm512_permutex2var_epi64(low, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), high);
-  second = _mm512_permutex2var_epi64(low, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), high);
+// The sums of the pixels of even and of odd bytes (as EvenBytesAsWords and OddBytesAsWords give
+// them) as one 64-bit entry per pixel, pixel pairs side by side: left holds the first pixel of
+// each pair, right the second, each entry's 16-bit lanes in the order blue, red, green, alpha.
+inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right) {
+  left = _mm512_mask_blend_epi32(0xAAAA, even, _mm512_slli_epi64(odd, 32));
+  right = _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
+}
+// Blue, red, green, alpha in 32-bit lanes, as PixelPairs orders them, turned into blue, green,
+// red, alpha.
+inline TVector ChannelsInPixelOrder(TVector v) { return _mm512_shuffle_epi32(v, _MM_PERM_DBCA); }
+// Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
+// EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
+// the others odd's entry e - VectorBytes / 8.
+inline void EncodePick(std::uint8_t* picks, int position, int entry) {
+  const std::int64_t index = entry;
+  __builtin_memcpy(picks + 8 * position, &index, sizeof index);
+}
+inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks) {
+  return _mm512_permutex2var_epi64(even, Load(picks), odd);
 }
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));

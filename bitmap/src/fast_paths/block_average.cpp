@@ -86,11 +86,12 @@ class TBlockAveragePlan {
   std::size_t SumsWords() const { return sumsWords_; }
   std::size_t BlockEndsWords() const { return blockEndsWords_; }
   std::int32_t ShortBlockHeight() const { return draw_.StepY >> 16; }
+  std::int32_t CoveredColumns() const { return columnBounds_[draw_.Width]; }
 
   // Whether the two draws read the same source rows from the same first column with sums in
-  // 16-bit lanes, and so may walk down the source together.
+  // 16-bit lanes and blocks at least 2 columns wide, and so may walk down the source together.
   bool SharesRowsWith(const TBlockAveragePlan& other) const {
-    return lanes16_ && other.lanes16_ && draw_.Source == other.draw_.Source &&
+    return Groupable() && other.Groupable() && draw_.Source == other.draw_.Source &&
            draw_.SourceStride == other.draw_.SourceStride;
   }
 
@@ -122,6 +123,8 @@ class TBlockAveragePlan {
   }
 
  private:
+  bool Groupable() const { return lanes16_ && (draw_.StepX >> 16) >= 2; }
+
   TBlockAverageDraw draw_;
   std::vector<std::int32_t> columnBounds_;
   std::vector<std::int32_t> rowBounds_;
@@ -149,23 +152,39 @@ struct TBlockAverageScratch {
   }
 };
 
-// Column sums in 16-bit lanes, one word per column, for the widest draw of the group.
-std::ptrdiff_t SlotBytes(std::span<const TBlockAveragePlan> group) {
+// A slot: the column sums of a block row in 16-bit lanes, one word per column, for the widest
+// draw of the group, then its running sums at the block ends of the draw with most blocks, with
+// room for vectors that run past them.
+std::ptrdiff_t AlignedTo64(std::size_t bytes) { return static_cast<std::ptrdiff_t>((bytes + 63) / 64 * 64); }
+std::ptrdiff_t EndsOffset(std::span<const TBlockAveragePlan> group) {
   std::size_t words = 0;
   for (const TBlockAveragePlan& plan : group) words = std::max(words, plan.SumsWords());
-  return static_cast<std::ptrdiff_t>(words * sizeof(std::uint64_t));
+  return AlignedTo64(words * sizeof(std::uint64_t));
+}
+// The walk's record of each draw's block ends, along the columns that the widest draw covers.
+std::ptrdiff_t PickBytes(std::span<const TBlockAveragePlan> group) {
+  std::int32_t columns = 0;
+  for (const TBlockAveragePlan& plan : group) columns = std::max(columns, plan.CoveredColumns());
+  return AlignedTo64(static_cast<std::size_t>(fast_paths::PickBytes(columns)));
+}
+std::ptrdiff_t SlotBytes(std::span<const TBlockAveragePlan> group) {
+  std::size_t blocks = 0;
+  for (const TBlockAveragePlan& plan : group) blocks = std::max(blocks, plan.BlockEndsWords());
+  return EndsOffset(group) + AlignedTo64((blocks + fast_paths::RowPadding) * sizeof(std::uint64_t));
 }
 
 // A group of draws that share their source rows, walking down them together. Should the memory
 // for the walk's slots be short, the draws are drawn one by one.
 void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& scratch) noexcept {
   std::unique_ptr<std::uint64_t[]> slots;
+  std::size_t slotBytes = 0;
   if (group.size() > 1) {
-    std::size_t slotCount = 0;
     for (const TBlockAveragePlan& plan : group)
-      slotCount += static_cast<std::size_t>(fast_paths::PendingBlockRows(plan.ShortBlockHeight()) + 1);
+      slotBytes += static_cast<std::size_t>(fast_paths::PendingBlockRows(plan.ShortBlockHeight()) + 1) *
+                       static_cast<std::size_t>(SlotBytes(group)) +
+                   static_cast<std::size_t>(PickBytes(group));
     try {
-      slots = ScratchWords(slotCount * static_cast<std::size_t>(SlotBytes(group)) / sizeof(std::uint64_t));
+      slots = ScratchWords(slotBytes / sizeof(std::uint64_t));
     } catch (const std::bad_alloc&) {
     }
   }
@@ -175,13 +194,15 @@ void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& s
   }
   std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
   fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), {}, {},
-                                          SlotBytes(group)};
-  std::uint8_t* slot = reinterpret_cast<std::uint8_t*>(slots.get());
+                                          SlotBytes(group), EndsOffset(group), {}};
+  std::uint8_t* next = reinterpret_cast<std::uint8_t*>(slots.get());
   for (std::size_t s = 0; s < group.size(); ++s) {
     jobs[s] = group[s].Job(scratch.Sums.get(), scratch.BlockEnds.get());
     together.SlotsPerDraw[s] = fast_paths::PendingBlockRows(jobs[s].ShortBlockHeight);
-    together.Slots[s] = slot;
-    slot += (together.SlotsPerDraw[s] + 1) * together.SlotBytes;
+    together.Slots[s] = next;
+    next += (together.SlotsPerDraw[s] + 1) * together.SlotBytes;
+    together.Picks[s] = next;
+    next += PickBytes(group);
   }
   fast_paths::Bound().Passes->AverageBlocksTogetherIn16BitLanes(together);
 }

@@ -38,7 +38,12 @@ struct TBlockAverageJob {
 // sizes), averaged in one walk down the source that loads each source row once for all of them.
 // Their sums fit 16-bit lanes. Each draw gets SlotsPerDraw[s] + 1 slots of SlotBytes, the
 // sums of one block row each: enough for PendingBlockRows of its blocks, and one more for the
-// rows below its last block row.
+// rows below its last block row. A block row still being summed keeps its column sums in the
+// slot from byte 8 on, 2 bytes per source byte. Once finished, its running sums at its blocks'
+// ends, P[c] being the sum of the columns before c, go to the slot from EndsOffset + 8 on, 8
+// bytes each; the 8 bytes at EndsOffset stay 0, as P[0]. The walk writes into Picks[s], of
+// PickBytes(covered columns) bytes, which of its sums are a draw's block ends.
+// Draws are grouped only when their blocks are at least 2 columns wide.
 inline constexpr std::int32_t MaxGroupedDraws = 3;
 // Rows read side by side in a band: on a 2160p frame 8 measured faster than 4, 12, 16 or 32.
 inline constexpr std::int32_t GroupBandRows = 8;
@@ -47,10 +52,16 @@ struct TBlockAverageGroup {
   std::int32_t Count;  // 2 to MaxGroupedDraws
   std::uint8_t* Slots[MaxGroupedDraws];
   std::int32_t SlotsPerDraw[MaxGroupedDraws];
-  // Entries of 4 16-bit lanes: one more than the widest draw covers columns, and RowPadding
-  // more for vectors that run past them.
   std::ptrdiff_t SlotBytes;
+  std::ptrdiff_t EndsOffset;
+  std::uint8_t* Picks[MaxGroupedDraws];
 };
+
+// Bytes enough for the walk's record of where a draw's blocks end along coveredColumns: one
+// index per block end and a count per register at every instruction-set level.
+inline constexpr std::ptrdiff_t PickBytes(std::int32_t coveredColumns) {
+  return 5 * std::ptrdiff_t{coveredColumns} + 256;
+}
 
 // The block rows that one band of GroupBandRows source rows touches at most, blocks being
 // shortBlockHeight rows high or more.

@@ -88,12 +88,31 @@ TVector BroadcastLastColumn(TVector v) {
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), Zero());
 }
-// The 16-bit lanes of even and odd (the even and odd bytes of VectorBytes pixel bytes, as
-// EvenBytesAsWords and OddBytesAsWords give them) back in byte order: bytes 0 to
-// VectorBytes / 2 - 1 in first, the rest in second.
-inline void WordsInByteOrder(TVector even, TVector odd, TVector& first, TVector& second) {
-  first = _mm_unpacklo_epi16(even, odd);
-  second = _mm_unpackhi_epi16(even, odd);
+// The sums of the pixels of even and of odd bytes (as EvenBytesAsWords and OddBytesAsWords give
+// them) as one 64-bit entry per pixel, pixel pairs side by side: left holds the first pixel of
+// each pair, right the second, each entry's 16-bit lanes in the order blue, red, green, alpha.
+inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right) {
+  const TVector lowHalves = _mm_set1_epi64x(0xFFFFFFFF);
+  left = _mm_or_si128(_mm_and_si128(even, lowHalves), _mm_slli_epi64(odd, 32));
+  right = _mm_or_si128(_mm_srli_epi64(even, 32), _mm_andnot_si128(lowHalves, odd));
+}
+// Blue, red, green, alpha in 32-bit lanes, as PixelPairs orders them, turned into blue, green,
+// red, alpha.
+inline TVector ChannelsInPixelOrder(TVector v) { return _mm_shuffle_epi32(v, 0xD8); }
+// Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
+// EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
+// the others odd's entry e - VectorBytes / 8.
+inline void EncodePick(std::uint8_t* picks, int position, int entry) {
+  const std::int64_t index = entry;
+  __builtin_memcpy(picks + 8 * position, &index, sizeof index);
+}
+inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks) {
+  alignas(16) std::int64_t entries[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(entries), even);
+  _mm_store_si128(reinterpret_cast<__m128i*>(entries + 2), odd);
+  std::int64_t indices[2];
+  __builtin_memcpy(indices, picks, sizeof indices);
+  return _mm_set_epi64x(entries[indices[1]], entries[indices[0]]);
 }
 // Loads VectorBytes / 4 bytes, each into a 32-bit lane.
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
