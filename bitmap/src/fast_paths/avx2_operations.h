@@ -85,6 +85,11 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
   left = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
   right = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
 }
+// The 16-bit lanes of the low and of the high half of v, each widened into a 32-bit lane.
+inline void WordsAsDwords(TVector v, TVector& low, TVector& high) {
+  low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v));
+  high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1));
+}
 // Blue, red, green, alpha in 32-bit lanes, as PixelPairs orders them, turned into blue, green,
 // red, alpha.
 inline TVector ChannelsInPixelOrder(TVector v) { return _mm256_shuffle_epi32(v, 0xD8); }

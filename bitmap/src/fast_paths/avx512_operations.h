@@ -89,6 +89,11 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
   left = _mm512_mask_blend_epi32(0xAAAA, even, _mm512_slli_epi64(odd, 32));
   right = _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
 }
+// The 16-bit lanes of the low and of the high half of v, each widened into a 32-bit lane.
+inline void WordsAsDwords(TVector v, TVector& low, TVector& high) {
+  low = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(v));
+  high = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(v, 1));
+}
 // Blue, red, green, alpha in 32-bit lanes, as PixelPairs orders them, turned into blue, green,
 // red, alpha.
 inline TVector ChannelsInPixelOrder(TVector v) { return _mm512_shuffle_epi32(v, _MM_PERM_DBCA); }

@@ -152,57 +152,64 @@ struct TBlockAverageScratch {
   }
 };
 
-// A slot: the column sums of a block row in 16-bit lanes, one word per column, for the widest
-// draw of the group, then its running sums at the block ends of the draw with most blocks, with
-// room for vectors that run past them.
 std::ptrdiff_t AlignedTo64(std::size_t bytes) { return static_cast<std::ptrdiff_t>((bytes + 63) / 64 * 64); }
-std::ptrdiff_t EndsOffset(std::span<const TBlockAveragePlan> group) {
-  std::size_t words = 0;
-  for (const TBlockAveragePlan& plan : group) words = std::max(words, plan.SumsWords());
-  return AlignedTo64(words * sizeof(std::uint64_t));
-}
-// The walk's record of each draw's block ends, along the columns that the widest draw covers.
-std::ptrdiff_t PickBytes(std::span<const TBlockAveragePlan> group) {
-  std::int32_t columns = 0;
-  for (const TBlockAveragePlan& plan : group) columns = std::max(columns, plan.CoveredColumns());
-  return AlignedTo64(static_cast<std::size_t>(fast_paths::PickBytes(columns)));
-}
-std::ptrdiff_t SlotBytes(std::span<const TBlockAveragePlan> group) {
-  std::size_t blocks = 0;
-  for (const TBlockAveragePlan& plan : group) blocks = std::max(blocks, plan.BlockEndsWords());
-  return EndsOffset(group) + AlignedTo64((blocks + fast_paths::RowPadding) * sizeof(std::uint64_t));
-}
+
+// The walk's scratch for a group: the totals of the columns that the widest draw covers, 16 bits
+// per source byte; its record of each draw's block ends along them; and each draw's slots, the
+// running sums at the block ends of one block row each, for the draw with most blocks, with room
+// for vectors that run past them.
+struct TGroupScratch {
+  std::ptrdiff_t TotalsBytes = 0;
+  std::ptrdiff_t PickBytes = 0;
+  std::ptrdiff_t EndsBytes = 0;
+
+  explicit TGroupScratch(std::span<const TBlockAveragePlan> group) {
+    std::int32_t columns = 0;
+    std::size_t blocks = 0;
+    for (const TBlockAveragePlan& plan : group) {
+      columns = std::max(columns, plan.CoveredColumns());
+      blocks = std::max(blocks, plan.BlockEndsWords());
+    }
+    TotalsBytes = AlignedTo64(8 * static_cast<std::size_t>(columns) + 256);
+    PickBytes = AlignedTo64(static_cast<std::size_t>(fast_paths::PickBytes(columns)));
+    EndsBytes = AlignedTo64((blocks + fast_paths::RowPadding) * sizeof(std::uint64_t));
+  }
+
+  std::size_t DrawBytes(const TBlockAveragePlan& plan) const {
+    return static_cast<std::size_t>(PickBytes) +
+           static_cast<std::size_t>(fast_paths::PendingBlockRows(plan.ShortBlockHeight()) + 1) *
+               static_cast<std::size_t>(EndsBytes);
+  }
+};
 
 // A group of draws that share their source rows, walking down them together. Should the memory
-// for the walk's slots be short, the draws are drawn one by one.
+// for the walk's scratch be short, the draws are drawn one by one.
 void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& scratch) noexcept {
-  std::unique_ptr<std::uint64_t[]> slots;
-  std::size_t slotBytes = 0;
+  const TGroupScratch layout(group);
+  std::unique_ptr<std::uint64_t[]> walkScratch;
   if (group.size() > 1) {
-    for (const TBlockAveragePlan& plan : group)
-      slotBytes += static_cast<std::size_t>(fast_paths::PendingBlockRows(plan.ShortBlockHeight()) + 1) *
-                       static_cast<std::size_t>(SlotBytes(group)) +
-                   static_cast<std::size_t>(PickBytes(group));
+    std::size_t bytes = static_cast<std::size_t>(layout.TotalsBytes);
+    for (const TBlockAveragePlan& plan : group) bytes += layout.DrawBytes(plan);
     try {
-      slots = ScratchWords(slotBytes / sizeof(std::uint64_t));
+      walkScratch = ScratchWords(bytes / sizeof(std::uint64_t));
     } catch (const std::bad_alloc&) {
     }
   }
-  if (!slots) {
+  if (!walkScratch) {
     for (const TBlockAveragePlan& plan : group) plan.Draw(scratch.Sums.get(), scratch.BlockEnds.get());
     return;
   }
   std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
-  fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), {}, {},
-                                          SlotBytes(group), EndsOffset(group), {}};
-  std::uint8_t* next = reinterpret_cast<std::uint8_t*>(slots.get());
+  std::uint8_t* next = reinterpret_cast<std::uint8_t*>(walkScratch.get());
+  fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), next, {}, {},
+                                          layout.EndsBytes, {}};
+  next += layout.TotalsBytes;
   for (std::size_t s = 0; s < group.size(); ++s) {
     jobs[s] = group[s].Job(scratch.Sums.get(), scratch.BlockEnds.get());
-    together.SlotsPerDraw[s] = fast_paths::PendingBlockRows(jobs[s].ShortBlockHeight);
-    together.Slots[s] = next;
-    next += (together.SlotsPerDraw[s] + 1) * together.SlotBytes;
     together.Picks[s] = next;
-    next += PickBytes(group);
+    together.Slots[s] = next + layout.PickBytes;
+    together.SlotsPerDraw[s] = fast_paths::PendingBlockRows(jobs[s].ShortBlockHeight);
+    next += layout.DrawBytes(group[s]);
   }
   fast_paths::Bound().Passes->AverageBlocksTogetherIn16BitLanes(together);
 }

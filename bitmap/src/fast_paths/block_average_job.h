@@ -36,24 +36,27 @@ struct TBlockAverageJob {
 
 // Draws that read the same source rows from the same first column (one frame shown at several
 // sizes), averaged in one walk down the source that loads each source row once for all of them.
-// Their sums fit 16-bit lanes. Each draw gets SlotsPerDraw[s] + 1 slots of SlotBytes, the
-// sums of one block row each: enough for PendingBlockRows of its blocks, and one more for the
-// rows below its last block row. A block row still being summed keeps its column sums in the
-// slot from byte 8 on, 2 bytes per source byte. Once finished, its running sums at its blocks'
-// ends, P[c] being the sum of the columns before c, go to the slot from EndsOffset + 8 on, 8
-// bytes each; the 8 bytes at EndsOffset stay 0, as P[0]. The walk writes into Picks[s], of
-// PickBytes(covered columns) bytes, which of its sums are a draw's block ends.
-// Draws are grouped only when their blocks are at least 2 columns wide.
+// Their sums fit 16-bit lanes, and their blocks are at least 2 columns wide.
+// The walk keeps, in Totals, the sums of every column from the top down to the rows it has read,
+// 2 bytes per source byte and wrapping around. Where a draw's block row ends, the running sums of
+// those totals along the row, P[c] being the sum of the columns before c, are kept at the
+// block ends, for blocks 0 to Width - 1 from byte 8 on, 8 bytes each, in one of the draw's
+// SlotsPerDraw[s] slots of EndsBytes; the 8 bytes before them stay 0, as P[0]. One slot more,
+// after them, holds zeros: the sums at the top. A block's sum
+// is what those sums gain from the end of its block row above (0 above the first) to the end
+// of its own, from its first column to its last, which is exact whatever the wrap.
+// The walk writes into Picks[s], of PickBytes(covered columns) bytes, which of its sums are a
+// draw's block ends.
 inline constexpr std::int32_t MaxGroupedDraws = 3;
 // Rows read side by side in a band: on a 2160p frame 8 measured faster than 4, 12, 16 or 32.
 inline constexpr std::int32_t GroupBandRows = 8;
 struct TBlockAverageGroup {
   const TBlockAverageJob* Jobs;
   std::int32_t Count;  // 2 to MaxGroupedDraws
+  std::uint8_t* Totals;
   std::uint8_t* Slots[MaxGroupedDraws];
   std::int32_t SlotsPerDraw[MaxGroupedDraws];
-  std::ptrdiff_t SlotBytes;
-  std::ptrdiff_t EndsOffset;
+  std::ptrdiff_t EndsBytes;
   std::uint8_t* Picks[MaxGroupedDraws];
 };
 
@@ -63,8 +66,8 @@ inline constexpr std::ptrdiff_t PickBytes(std::int32_t coveredColumns) {
   return 5 * std::ptrdiff_t{coveredColumns} + 256;
 }
 
-// The block rows that one band of GroupBandRows source rows touches at most, blocks being
-// shortBlockHeight rows high or more.
+// The slots a draw needs: one per block row that can end within a band of GroupBandRows source
+// rows, blocks being shortBlockHeight rows high or more, and one for the block row above them.
 inline constexpr std::int32_t PendingBlockRows(std::int32_t shortBlockHeight) {
   return (GroupBandRows - 1) / shortBlockHeight + 2;
 }

@@ -96,6 +96,11 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
   left = _mm_or_si128(_mm_and_si128(even, lowHalves), _mm_slli_epi64(odd, 32));
   right = _mm_or_si128(_mm_srli_epi64(even, 32), _mm_andnot_si128(lowHalves, odd));
 }
+// The 16-bit lanes of the low and of the high half of v, each widened into a 32-bit lane.
+inline void WordsAsDwords(TVector v, TVector& low, TVector& high) {
+  low = _mm_unpacklo_epi16(v, Zero());
+  high = _mm_unpackhi_epi16(v, Zero());
+}
 // Blue, red, green, alpha in 32-bit lanes, as PixelPairs orders them, turned into blue, green,
 // red, alpha.
 inline TVector ChannelsInPixelOrder(TVector v) { return _mm_shuffle_epi32(v, 0xD8); }
