@@ -134,22 +134,23 @@ class TBlockAveragePlan {
   std::size_t blockEndsWords_ = 0;
 };
 
+// The largest of the plans' measures.
+template <class TValue>
+TValue Largest(std::span<const TBlockAveragePlan> plans, TValue (TBlockAveragePlan::*measure)() const) {
+  TValue largest{};
+  for (const TBlockAveragePlan& plan : plans) largest = std::max(largest, (plan.*measure)());
+  return largest;
+}
+
 // The scratch of a call's draws: the passes draw one block row at a time, so one scratch serves
 // every draw, sized for the largest.
 struct TBlockAverageScratch {
   std::unique_ptr<std::uint64_t[]> Sums;
   std::unique_ptr<std::uint64_t[]> BlockEnds;
 
-  explicit TBlockAverageScratch(std::span<const TBlockAveragePlan> plans) {
-    std::size_t sumsWords = 0;
-    std::size_t blockEndsWords = 0;
-    for (const TBlockAveragePlan& plan : plans) {
-      sumsWords = std::max(sumsWords, plan.SumsWords());
-      blockEndsWords = std::max(blockEndsWords, plan.BlockEndsWords());
-    }
-    Sums = ScratchWords(sumsWords);
-    BlockEnds = ScratchWords(blockEndsWords);
-  }
+  explicit TBlockAverageScratch(std::span<const TBlockAveragePlan> plans)
+      : Sums(ScratchWords(Largest(plans, &TBlockAveragePlan::SumsWords))),
+        BlockEnds(ScratchWords(Largest(plans, &TBlockAveragePlan::BlockEndsWords))) {}
 };
 
 std::ptrdiff_t AlignedTo64(std::size_t bytes) { return static_cast<std::ptrdiff_t>((bytes + 63) / 64 * 64); }
@@ -164,12 +165,8 @@ struct TGroupScratch {
   std::ptrdiff_t EndsBytes = 0;
 
   explicit TGroupScratch(std::span<const TBlockAveragePlan> group) {
-    std::int32_t columns = 0;
-    std::size_t blocks = 0;
-    for (const TBlockAveragePlan& plan : group) {
-      columns = std::max(columns, plan.CoveredColumns());
-      blocks = std::max(blocks, plan.BlockEndsWords());
-    }
+    const std::int32_t columns = Largest(group, &TBlockAveragePlan::CoveredColumns);
+    const std::size_t blocks = Largest(group, &TBlockAveragePlan::BlockEndsWords);
     TotalsBytes = AlignedTo64(8 * static_cast<std::size_t>(columns) + 256);
     PickBytes = AlignedTo64(static_cast<std::size_t>(fast_paths::PickBytes(columns)));
     EndsBytes = AlignedTo64((blocks + fast_paths::RowPadding) * sizeof(std::uint64_t));
