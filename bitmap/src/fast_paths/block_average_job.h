@@ -42,13 +42,14 @@ struct TBlockAverageJob {
 // those totals along the row, P[c] being the sum of the columns before c, are kept at the
 // block ends, for blocks 0 to Width - 1 from byte 8 on, 8 bytes each, in one of the draw's
 // SlotsPerDraw[s] slots of EndsBytes; the 8 bytes before them stay 0, as P[0]. One slot more,
-// after them, holds zeros: the sums at the top. A block's sum
-// is what those sums gain from the end of its block row above (0 above the first) to the end
-// of its own, from its first column to its last, which is exact whatever the wrap.
+// after them, holds zeros: the sums at the top. A block's sum is what those sums gain from the
+// end of its block row above to the end of its own, from its first column to its last, which is
+// exact whatever the wrap.
 // The walk writes into Picks[s], of PickBytes(covered columns) bytes, which of its sums are a
 // draw's block ends.
 inline constexpr std::int32_t MaxGroupedDraws = 3;
-// Rows read side by side in a band: on a 2160p frame 8 measured faster than 4, 12, 16 or 32.
+// Rows read side by side in a band: on a 2160p frame 8 measured faster than 4, 12, 16 or 32,
+// and no slower than 12 or 16 once the draws shared their column totals.
 inline constexpr std::int32_t GroupBandRows = 8;
 struct TBlockAverageGroup {
   const TBlockAverageJob* Jobs;
