@@ -85,7 +85,6 @@ class TBlockAveragePlan {
 
   std::size_t SumsWords() const { return sumsWords_; }
   std::size_t BlockEndsWords() const { return blockEndsWords_; }
-  std::int32_t ShortBlockHeight() const { return draw_.StepY >> 16; }
   std::int32_t CoveredColumns() const { return columnBounds_[draw_.Width]; }
 
   // Whether the two draws read the same source rows from the same first column with sums in
@@ -153,7 +152,9 @@ struct TBlockAverageScratch {
         BlockEnds(ScratchWords(Largest(plans, &TBlockAveragePlan::BlockEndsWords))) {}
 };
 
-std::ptrdiff_t AlignedTo64(std::size_t bytes) { return static_cast<std::ptrdiff_t>((bytes + 63) / 64 * 64); }
+constexpr std::size_t CacheLineBytes = 64;
+
+std::size_t AlignedTo64(std::size_t bytes) { return (bytes + CacheLineBytes - 1) / CacheLineBytes * CacheLineBytes; }
 
 // The walk's scratch for a group: the totals of the columns that the widest draw covers, 16 bits
 // per source byte; its record of each draw's block ends along them; and each draw's slots, the
@@ -167,15 +168,14 @@ struct TGroupScratch {
   explicit TGroupScratch(std::span<const TBlockAveragePlan> group) {
     const std::int32_t columns = Largest(group, &TBlockAveragePlan::CoveredColumns);
     const std::size_t blocks = Largest(group, &TBlockAveragePlan::BlockEndsWords);
-    TotalsBytes = AlignedTo64(8 * static_cast<std::size_t>(columns) + 256);
-    PickBytes = AlignedTo64(static_cast<std::size_t>(fast_paths::PickBytes(columns)));
-    EndsBytes = AlignedTo64((blocks + fast_paths::RowPadding) * sizeof(std::uint64_t));
+    TotalsBytes = static_cast<std::ptrdiff_t>(AlignedTo64(8 * static_cast<std::size_t>(columns) + 256));
+    PickBytes = static_cast<std::ptrdiff_t>(AlignedTo64(static_cast<std::size_t>(fast_paths::PickBytes(columns))));
+    EndsBytes = static_cast<std::ptrdiff_t>(AlignedTo64((blocks + fast_paths::RowPadding) * sizeof(std::uint64_t)));
   }
 
-  std::size_t DrawBytes(const TBlockAveragePlan& plan) const {
+  std::size_t DrawBytes() const {
     return static_cast<std::size_t>(PickBytes) +
-           static_cast<std::size_t>(fast_paths::PendingBlockRows(plan.ShortBlockHeight()) + 1) *
-               static_cast<std::size_t>(EndsBytes);
+           static_cast<std::size_t>(fast_paths::BlockRowSlots + 1) * static_cast<std::size_t>(EndsBytes);
   }
 };
 
@@ -185,10 +185,9 @@ void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& s
   const TGroupScratch layout(group);
   std::unique_ptr<std::uint64_t[]> walkScratch;
   if (group.size() > 1) {
-    std::size_t bytes = static_cast<std::size_t>(layout.TotalsBytes);
-    for (const TBlockAveragePlan& plan : group) bytes += layout.DrawBytes(plan);
+    const std::size_t bytes = static_cast<std::size_t>(layout.TotalsBytes) + group.size() * layout.DrawBytes();
     try {
-      walkScratch = ScratchWords(bytes / sizeof(std::uint64_t));
+      walkScratch = ScratchWords((bytes + CacheLineBytes) / sizeof(std::uint64_t));
     } catch (const std::bad_alloc&) {
     }
   }
@@ -197,16 +196,16 @@ void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& s
     return;
   }
   std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
-  std::uint8_t* next = reinterpret_cast<std::uint8_t*>(walkScratch.get());
-  fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), next, {}, {},
+  // Every part of the scratch starts on a cache line, so that the walk's vectors never straddle two.
+  std::uint8_t* next = reinterpret_cast<std::uint8_t*>(AlignedTo64(reinterpret_cast<std::uintptr_t>(walkScratch.get())));
+  fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), next, {},
                                           layout.EndsBytes, {}};
   next += layout.TotalsBytes;
   for (std::size_t s = 0; s < group.size(); ++s) {
     jobs[s] = group[s].Job(scratch.Sums.get(), scratch.BlockEnds.get());
     together.Picks[s] = next;
     together.Slots[s] = next + layout.PickBytes;
-    together.SlotsPerDraw[s] = fast_paths::PendingBlockRows(jobs[s].ShortBlockHeight);
-    next += layout.DrawBytes(group[s]);
+    next += layout.DrawBytes();
   }
   fast_paths::Bound().Passes->AverageBlocksTogetherIn16BitLanes(together);
 }

@@ -41,22 +41,22 @@ struct TBlockAverageJob {
 // 2 bytes per source byte and wrapping around. Where a draw's block row ends, the running sums of
 // those totals along the row, P[c] being the sum of the columns before c, are kept at the
 // block ends, for blocks 0 to Width - 1 from byte 8 on, 8 bytes each, in one of the draw's
-// SlotsPerDraw[s] slots of EndsBytes; the 8 bytes before them stay 0, as P[0]. One slot more,
-// after them, holds zeros: the sums at the top. A block's sum is what those sums gain from the
+// BlockRowSlots slots of EndsBytes, Slots[s] on; the 8 bytes before them stay 0, as P[0]. One slot
+// more, after them, holds zeros: the sums at the top. A block's sum is what those sums gain from the
 // end of its block row above to the end of its own, from its first column to its last, which is
 // exact whatever the wrap.
 // The walk writes into Picks[s], of PickBytes(covered columns) bytes, which of its sums are a
 // draw's block ends.
 inline constexpr std::int32_t MaxGroupedDraws = 3;
-// Rows read side by side in a band: on a 2160p frame 8 measured faster than 4, 12, 16 or 32,
-// and no slower than 12 or 16 once the draws shared their column totals.
-inline constexpr std::int32_t GroupBandRows = 8;
+// The most rows the walk reads side by side before it carries their sums over to the next ones.
+inline constexpr std::int32_t GroupSegmentRows = 8;
+// A draw's slots for running sums at its block ends: the block row being summed and the one above.
+inline constexpr std::int32_t BlockRowSlots = 2;
 struct TBlockAverageGroup {
   const TBlockAverageJob* Jobs;
   std::int32_t Count;  // 2 to MaxGroupedDraws
   std::uint8_t* Totals;
   std::uint8_t* Slots[MaxGroupedDraws];
-  std::int32_t SlotsPerDraw[MaxGroupedDraws];
   std::ptrdiff_t EndsBytes;
   std::uint8_t* Picks[MaxGroupedDraws];
 };
@@ -65,12 +65,6 @@ struct TBlockAverageGroup {
 // index per block end and a count per register at every instruction-set level.
 inline constexpr std::ptrdiff_t PickBytes(std::int32_t coveredColumns) {
   return 5 * std::ptrdiff_t{coveredColumns} + 256;
-}
-
-// The slots a draw needs: one per block row that can end within a band of GroupBandRows source
-// rows, blocks being shortBlockHeight rows high or more, and one for the block row above them.
-inline constexpr std::int32_t PendingBlockRows(std::int32_t shortBlockHeight) {
-  return (GroupBandRows - 1) / shortBlockHeight + 2;
 }
 
 }  // namespace quadrelle::fast_paths
