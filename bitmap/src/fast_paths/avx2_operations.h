@@ -32,6 +32,8 @@ inline TVector Xor(TVector a, TVector b) { return _mm256_xor_si256(a, b); }
 inline TVector Add16(TVector a, TVector b) { return _mm256_add_epi16(a, b); }
 inline TVector Sub16(TVector a, TVector b) { return _mm256_sub_epi16(a, b); }
 inline TVector Mul16(TVector a, TVector b) { return _mm256_mullo_epi16(a, b); }
+inline TVector MulHighUnsigned16(TVector a, TVector b) { return _mm256_mulhi_epu16(a, b); }
+inline TVector SubSaturatedUnsigned16(TVector a, TVector b) { return _mm256_subs_epu16(a, b); }
 inline TVector MulHighSigned16(TVector a, TVector b) { return _mm256_mulhi_epi16(a, b); }
 template <int Bits>
 TVector ShiftLeft16(TVector v) {
@@ -85,14 +87,12 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
   left = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
   right = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
 }
-// The 16-bit lanes of the low and of the high half of v, each widened into a 32-bit lane.
-inline void WordsAsDwords(TVector v, TVector& low, TVector& high) {
-  low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v));
-  high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1));
+// Blue, red, green, alpha in the 16-bit lanes of each 64-bit entry, as PixelPairs orders them,
+// turned into blue, green, red, alpha.
+inline TVector WordsInPixelOrder(TVector v) {
+  const __m128i order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
+  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(order));
 }
-// Blue, red, green, alpha in 32-bit lanes, as PixelPairs orders them, turned into blue, green,
-// red, alpha.
-inline TVector ChannelsInPixelOrder(TVector v) { return _mm256_shuffle_epi32(v, 0xD8); }
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
 // the others odd's entry e - VectorBytes / 8.

@@ -39,6 +39,8 @@ inline TVector Xor(TVector a, TVector b) { return _mm512_xor_si512(a, b); }
 inline TVector Add16(TVector a, TVector b) { return _mm512_add_epi16(a, b); }
 inline TVector Sub16(TVector a, TVector b) { return _mm512_sub_epi16(a, b); }
 inline TVector Mul16(TVector a, TVector b) { return _mm512_mullo_epi16(a, b); }
+inline TVector MulHighUnsigned16(TVector a, TVector b) { return _mm512_mulhi_epu16(a, b); }
+inline TVector SubSaturatedUnsigned16(TVector a, TVector b) { return _mm512_subs_epu16(a, b); }
 inline TVector MulHighSigned16(TVector a, TVector b) { return _mm512_mulhi_epi16(a, b); }
 template <int Bits>
 TVector ShiftLeft16(TVector v) {
@@ -89,14 +91,12 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
   left = _mm512_mask_blend_epi32(0xAAAA, even, _mm512_slli_epi64(odd, 32));
   right = _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
 }
-// The 16-bit lanes of the low and of the high half of v, each widened into a 32-bit lane.
-inline void WordsAsDwords(TVector v, TVector& low, TVector& high) {
-  low = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(v));
-  high = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(v, 1));
+// Blue, red, green, alpha in the 16-bit lanes of each 64-bit entry, as PixelPairs orders them,
+// turned into blue, green, red, alpha.
+inline TVector WordsInPixelOrder(TVector v) {
+  const __m128i order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
+  return _mm512_shuffle_epi8(v, _mm512_broadcast_i32x4(order));
 }
-// Blue, red, green, alpha in 32-bit lanes, as PixelPairs orders them, turned into blue, green,
-// red, alpha.
-inline TVector ChannelsInPixelOrder(TVector v) { return _mm512_shuffle_epi32(v, _MM_PERM_DBCA); }
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
 // the others odd's entry e - VectorBytes / 8.

@@ -77,6 +77,14 @@ class TBlockAveragePlan {
 
     lanes16_ = static_cast<std::uint64_t>(widestBlock) * static_cast<std::uint64_t>(tallestBlock) <=
                LargestAreaFor16BitLanes;
+    if (Groupable()) {
+      // Blocks at least 2 columns wide have scales below 2^24, whose two parts fit 16 bits each.
+      scaleWords_.resize(2 * scales_.size());
+      for (std::size_t k = 0; k < scales_.size(); ++k) {
+        scaleWords_[k] = static_cast<std::uint16_t>(scales_[k] >> 8);
+        scaleWords_[scales_.size() + k] = static_cast<std::uint16_t>((scales_[k] & 0xFF) << 8);
+      }
+    }
     // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
     const std::size_t wordsPerEntry = lanes16_ ? 1 : 2;
     sumsWords_ = wordsPerEntry * (static_cast<std::size_t>(columnBounds_[draw.Width]) + 1 + RowPadding);
@@ -108,6 +116,8 @@ class TBlockAveragePlan {
         draw_.StepX >> 16,
         draw_.StepY >> 16,
         {scales_.data(), scales_.data() + 4 * paddedWidth},
+        {ScaleWords(0, 0), ScaleWords(0, 1)},
+        {ScaleWords(1, 0), ScaleWords(1, 1)},
         reinterpret_cast<std::uint8_t*>(sums),
         reinterpret_cast<std::uint8_t*>(blockEnds),
     };
@@ -124,10 +134,18 @@ class TBlockAveragePlan {
  private:
   bool Groupable() const { return lanes16_ && (draw_.StepX >> 16) >= 2; }
 
+  // ScaleHighs (part 0) or ScaleLows (part 1) for blocks extraRow rows taller than the shortest;
+  // only grouped draws use them.
+  const std::uint16_t* ScaleWords(std::size_t part, std::size_t extraRow) const {
+    if (scaleWords_.empty()) return nullptr;
+    return scaleWords_.data() + part * scales_.size() + extraRow * scales_.size() / 2;
+  }
+
   TBlockAverageDraw draw_;
   std::vector<std::int32_t> columnBounds_;
   std::vector<std::int32_t> rowBounds_;
   std::vector<std::uint32_t> scales_;
+  std::vector<std::uint16_t> scaleWords_;
   bool lanes16_ = false;
   std::size_t sumsWords_ = 0;
   std::size_t blockEndsWords_ = 0;
@@ -197,7 +215,7 @@ void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& s
   }
   std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
   // Every part of the scratch starts on a cache line, so that the walk's vectors never straddle two.
-  std::uint8_t* next = reinterpret_cast<std::uint8_t*>(AlignedTo64(reinterpret_cast<std::uintptr_t>(walkScratch.get())));
+  auto* next = reinterpret_cast<std::uint8_t*>(AlignedTo64(reinterpret_cast<std::uintptr_t>(walkScratch.get())));
   fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), next, {},
                                           layout.EndsBytes, {}};
   next += layout.TotalsBytes;

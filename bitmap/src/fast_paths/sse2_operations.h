@@ -33,6 +33,8 @@ inline TVector Xor(TVector a, TVector b) { return _mm_xor_si128(a, b); }
 inline TVector Add16(TVector a, TVector b) { return _mm_add_epi16(a, b); }
 inline TVector Sub16(TVector a, TVector b) { return _mm_sub_epi16(a, b); }
 inline TVector Mul16(TVector a, TVector b) { return _mm_mullo_epi16(a, b); }
+inline TVector MulHighUnsigned16(TVector a, TVector b) { return _mm_mulhi_epu16(a, b); }
+inline TVector SubSaturatedUnsigned16(TVector a, TVector b) { return _mm_subs_epu16(a, b); }
 // The high halves of the signed 32-bit products.
 inline TVector MulHighSigned16(TVector a, TVector b) { return _mm_mulhi_epi16(a, b); }
 template <int Bits>
@@ -96,14 +98,9 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
   left = _mm_or_si128(_mm_and_si128(even, lowHalves), _mm_slli_epi64(odd, 32));
   right = _mm_or_si128(_mm_srli_epi64(even, 32), _mm_andnot_si128(lowHalves, odd));
 }
-// The 16-bit lanes of the low and of the high half of v, each widened into a 32-bit lane.
-inline void WordsAsDwords(TVector v, TVector& low, TVector& high) {
-  low = _mm_unpacklo_epi16(v, Zero());
-  high = _mm_unpackhi_epi16(v, Zero());
-}
-// Blue, red, green, alpha in 32-bit lanes, as PixelPairs orders them, turned into blue, green,
-// red, alpha.
-inline TVector ChannelsInPixelOrder(TVector v) { return _mm_shuffle_epi32(v, 0xD8); }
+// Blue, red, green, alpha in the 16-bit lanes of each 64-bit entry, as PixelPairs orders them,
+// turned into blue, green, red, alpha.
+inline TVector WordsInPixelOrder(TVector v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xD8), 0xD8); }
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
 // the others odd's entry e - VectorBytes / 8.
