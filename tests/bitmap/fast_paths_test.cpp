@@ -98,18 +98,20 @@ TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
 }
 
 // Draws made together, several of them from one source (walking down it together, in groups of
-// up to three), others from a second source or with sums too large for 16-bit lanes.
+// up to three), others from a second source or with sums too large for 16-bit lanes. Every
+// fourth case has bright sources only, whose block sums come near the top of 16 bits.
 TEST_P(FastPathTest, BlockAveragesMadeTogetherAreBoxAveragesOfTheSameBlocks) {
   for (const std::uint32_t seed : testing::Seeds(200)) {
     SCOPED_TRACE(testing::SeedTrace(seed));
     std::mt19937 random(seed);
+    const TColor32 brightBits = seed % 4 == 3 ? 0xF0F0F0F0u : 0;
     std::vector<std::vector<TColor32>> sources(2);
     std::vector<std::int32_t> sourceWidths, sourceHeights;
     for (std::vector<TColor32>& source : sources) {
       sourceWidths.push_back(Between(random, 1, 300));
       sourceHeights.push_back(Between(random, 1, 120));
       source.resize(static_cast<std::size_t>(sourceWidths.back()) * static_cast<std::size_t>(sourceHeights.back()));
-      for (TColor32& pixel : source) pixel = static_cast<TColor32>(random());
+      for (TColor32& pixel : source) pixel = static_cast<TColor32>(random()) | brightBits;
     }
     const std::int32_t drawCount = Between(random, 1, 5);
     std::vector<TBlockAverageDraw> draws;
