@@ -52,7 +52,7 @@ struct TBlockAverageJob {
 // The walk writes into Picks[s], of PickBytes(covered columns) bytes, which of its sums are a
 // draw's block ends.
 inline constexpr std::int32_t MaxGroupedDraws = 3;
-// The most rows the walk reads side by side before it carries their sums over to the next ones.
+// The most source rows in one segment of the walk, should no block row end sooner.
 inline constexpr std::int32_t GroupSegmentRows = 8;
 // A draw's slots for running sums at its block ends: the block row being summed and the one above.
 inline constexpr std::int32_t BlockRowSlots = 2;
