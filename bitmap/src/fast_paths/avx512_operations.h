@@ -8,7 +8,9 @@
 // GCC 12 takes the deliberately undefined pass-through operand inside the AVX-512 intrinsics for
 // an uninitialised read (its bug 105593); the warnings are silenced for those headers only.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
