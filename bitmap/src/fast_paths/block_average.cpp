@@ -170,9 +170,11 @@ struct TBlockAverageScratch {
         BlockEnds(ScratchWords(Largest(plans, &TBlockAveragePlan::BlockEndsWords))) {}
 };
 
-constexpr std::size_t CacheLineBytes = 64;
+using fast_paths::CacheLineBytes;
 
-std::size_t AlignedTo64(std::size_t bytes) { return (bytes + CacheLineBytes - 1) / CacheLineBytes * CacheLineBytes; }
+std::ptrdiff_t AlignedToCacheLine(std::size_t bytes) {
+  return static_cast<std::ptrdiff_t>((bytes + CacheLineBytes - 1) / CacheLineBytes * CacheLineBytes);
+}
 
 // The walk's scratch for a group: the totals of the columns that the widest draw covers, 16 bits
 // per source byte; its record of each draw's block ends along them; and each draw's slots, the
@@ -186,9 +188,9 @@ struct TGroupScratch {
   explicit TGroupScratch(std::span<const TBlockAveragePlan> group) {
     const std::int32_t columns = Largest(group, &TBlockAveragePlan::CoveredColumns);
     const std::size_t blocks = Largest(group, &TBlockAveragePlan::BlockEndsWords);
-    TotalsBytes = static_cast<std::ptrdiff_t>(AlignedTo64(8 * static_cast<std::size_t>(columns) + 256));
-    PickBytes = static_cast<std::ptrdiff_t>(AlignedTo64(static_cast<std::size_t>(fast_paths::PickBytes(columns))));
-    EndsBytes = static_cast<std::ptrdiff_t>(AlignedTo64((blocks + fast_paths::RowPadding) * sizeof(std::uint64_t)));
+    TotalsBytes = AlignedToCacheLine(8 * static_cast<std::size_t>(columns) + 256);
+    PickBytes = AlignedToCacheLine(static_cast<std::size_t>(fast_paths::PickBytes(columns)));
+    EndsBytes = AlignedToCacheLine((blocks + fast_paths::RowPadding) * sizeof(std::uint64_t));
   }
 
   std::size_t DrawBytes() const {
@@ -215,7 +217,7 @@ void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& s
   }
   std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
   // Every part of the scratch starts on a cache line, so that the walk's vectors never straddle two.
-  auto* next = reinterpret_cast<std::uint8_t*>(AlignedTo64(reinterpret_cast<std::uintptr_t>(walkScratch.get())));
+  auto* next = reinterpret_cast<std::uint8_t*>(AlignedToCacheLine(reinterpret_cast<std::uintptr_t>(walkScratch.get())));
   fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), next, {},
                                           layout.EndsBytes, {}};
   next += layout.TotalsBytes;

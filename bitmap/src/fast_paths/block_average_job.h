@@ -8,6 +8,9 @@
 
 namespace quadrelle::fast_paths {
 
+// What the processor fetches and prefetches at a time.
+inline constexpr int CacheLineBytes = 64;
+
 // Block averaging of one draw: destination row j averages the source rows
 // [RowBounds[j], RowBounds[j + 1]) and destination pixel i the source columns
 // [ColumnBounds[i], ColumnBounds[i + 1]), both counted from Source.
