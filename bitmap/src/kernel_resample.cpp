@@ -9,6 +9,7 @@
 #include "emms_on_exit.h"
 #include "pixel_writer.h"
 #include "quadrelle/low_level.h"
+#include "quadrelle_internal/fast_paths.h"
 
 namespace quadrelle {
 
@@ -111,13 +112,19 @@ void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, 
       firstColumn = std::min(firstColumn, entry.Position);
       lastColumn = std::max(lastColumn, entry.Position);
     }
-  std::vector<TBufferEntry> buffer(static_cast<std::size_t>(lastColumn - firstColumn + 1));
+  // Both ways hand over one destination row of colours at a time.
+  auto writeRow = [&](std::size_t j, const TColor32* colors) {
+    TColor32* pixel = dst.GetPixelPtr(dstClip.Left, dstClip.Top + static_cast<std::int32_t>(j));
+    for (std::size_t i = 0; i < columns.size(); ++i) write(colors[i], pixel[i]);
+  };
+  if (FastKernelResample(src, columns, rows, firstColumn, lastColumn - firstColumn + 1, rangeCheck, writeRow)) return;
 
-  std::int32_t y = dstClip.Top;
-  for (const TCluster& rowCluster : rows) {
+  std::vector<TBufferEntry> buffer(static_cast<std::size_t>(lastColumn - firstColumn + 1));
+  std::vector<TColor32> colors(columns.size());
+  for (std::size_t j = 0; j < rows.size(); ++j) {
     for (std::int32_t x = firstColumn; x <= lastColumn; ++x) {
       TBufferEntry sums{};
-      for (const TClusterEntry& entry : rowCluster) {
+      for (const TClusterEntry& entry : rows[j]) {
         const TColor32 color = src.GetPixel(x, entry.Position);
         for (std::size_t channel = 0; channel < sums.size(); ++channel)
           sums[channel] += Channel(color, channel) * static_cast<std::uint32_t>(entry.Weight);
@@ -125,10 +132,9 @@ void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, 
       buffer[static_cast<std::size_t>(x - firstColumn)] = sums;
     }
 
-    TColor32* pixel = dst.GetPixelPtr(dstClip.Left, y++);
-    for (const TCluster& columnCluster : columns) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
       TBufferEntry sums{};
-      for (const TClusterEntry& entry : columnCluster) {
+      for (const TClusterEntry& entry : columns[i]) {
         const TBufferEntry& column = buffer[static_cast<std::size_t>(entry.Position - firstColumn)];
         for (std::size_t channel = 0; channel < sums.size(); ++channel)
           sums[channel] += column[channel] * static_cast<std::uint32_t>(entry.Weight);
@@ -140,8 +146,9 @@ void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, 
         if (rangeCheck) sum = static_cast<std::uint32_t>(Constrain(static_cast<std::int32_t>(sum), 0, 0xFF0000));
         color |= ((sum >> 16) & 0xFFu) << (8 * channel);
       }
-      write(color, *pixel++);
+      colors[i] = color;
     }
+    writeRow(j, colors.data());
   }
 }
 

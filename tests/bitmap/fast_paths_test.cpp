@@ -15,6 +15,8 @@
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/engine.h"
 #include "quadrelle/fixed_math.h"
+#include "quadrelle/kernel_resample.h"
+#include "quadrelle/kernels.h"
 #include "quadrelle/kernel_slots.h"
 #include "quadrelle/linear_stretch.h"
 #include "quadrelle/resamplers.h"
@@ -224,6 +226,70 @@ TEST_P(FastPathTest, DrawsMatchThePerPixelWay) {
 
     ASSERT_TRUE(testing::SamePixels(expected, actual));
     ASSERT_EQ(expectedLog.Areas, actualLog.Areas);
+  }
+}
+
+// Lanczos scaled by Gain, with the clamp or without it: ringing that wraps around when
+// unclamped, and from a gain of about 128 on, weights beyond 16 bits.
+class TScaledLanczosKernel final : public TCustomKernel {
+ public:
+  TScaledLanczosKernel(float gain, bool rangeCheck) : gain_(gain), rangeCheck_(rangeCheck) {}
+  const char* ClassName() const override { return "TScaledLanczosKernel"; }
+  bool RangeCheck() const override { return rangeCheck_; }
+  float Filter(float value) const override { return gain_ * TLanczosKernel().Filter(value); }
+  float GetWidth() const override { return 3.0f; }
+
+ private:
+  float gain_;
+  bool rangeCheck_;
+};
+
+// Whole kernel resamples, shrinking far enough for clusters of dozens of taps and enlarging,
+// drawn opaque or blended, into another bitmap or into the source itself.
+TEST_P(FastPathTest, KernelResamplesMatchThePerPixelWay) {
+  const TLanczosKernel lanczos;
+  const TMitchellKernel mitchell;
+  const TSplineKernel spline;
+  const TLinearKernel tent;
+  const TScaledLanczosKernel wrapping(1.0f, false), outOfSixteenBits(200.0f, true);
+  const TCustomKernel* const kernels[] = {&lanczos, &mitchell, &spline, &tent, &wrapping, &outOfSixteenBits};
+  for (const std::uint32_t seed : testing::Seeds(200)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
+    std::mt19937 random(seed);
+    const bool intoSource = seed % 5 == 4;
+    TBitmap32 src;
+    src.SetSize(Between(random, 1, 160), Between(random, 1, 60));
+    testing::FillPixels(src, random);
+    src.SetMasterAlpha(static_cast<std::uint32_t>(Between(random, 1, 255)));
+    const TDrawMode drawMode = Between(random, 0, 3) == 0 ? dmBlend : dmOpaque;
+    const TCustomKernel& kernel = *kernels[Between(random, 0, static_cast<std::int32_t>(std::size(kernels)) - 1)];
+    const std::int32_t srcLeft = Between(random, 0, src.Width() - 1), srcTop = Between(random, 0, src.Height() - 1);
+    const TRect srcRect{srcLeft, srcTop, Between(random, srcLeft + 1, src.Width()),
+                        Between(random, srcTop + 1, src.Height())};
+    TBitmap32 before;
+    if (intoSource)
+      testing::CopyPixels(src, before);
+    else {
+      before.SetSize(Between(random, 1, 120), Between(random, 1, 50));
+      testing::FillPixels(before, random);
+    }
+    const std::int32_t left = Between(random, -10, before.Width() - 1), top = Between(random, -10, before.Height() - 1);
+    const TRect dstRect{left, top, left + Between(random, 1, 200), top + Between(random, 1, 80)};
+    TRect clip;
+    IntersectRect(clip, dstRect, before.BoundsRect());
+    if (IsRectEmpty(clip)) continue;
+
+    auto resample = [&](TBitmap32& dst) {
+      KernelResample(dst, dstRect, clip, intoSource ? dst : src, srcRect, kernel, drawMode, {});
+    };
+    TBitmap32 expected, actual;
+    testing::CopyPixels(before, expected);
+    testing::CopyPixels(before, actual);
+    PerPixel();
+    resample(expected);
+    Fast();
+    resample(actual);
+    ASSERT_TRUE(testing::SamePixels(expected, actual));
   }
 }
 

@@ -8,7 +8,9 @@
 // vector instructions: block means exactly as BoxAverage defines them, the bilinear stretch
 // exactly as the bound BilinearCombine variant defines it (the plain one with the bound plain
 // CombineReg), and fills exactly as FillLongword writes them. Everything else (other draw
-// modes, kernel variants without a fast path) goes the per-pixel way.
+// modes, kernel variants without a fast path) goes the per-pixel way. The kernel resampler's
+// sums are integer arithmetic that no kernel slot defines, so its fast path makes the same
+// colours for every draw mode and leaves writing them to the draw.
 //
 // The passes exist for three instruction-set levels. BindKernels binds the widest level the
 // features offer, once, together with the slots, and the stretch pass that matches the
@@ -17,11 +19,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "quadrelle/block_average_draw.h"
 #include "quadrelle/cluster_entry.h"
 #include "quadrelle/color32.h"
+#include "quadrelle/kernel_resample.h"
 #include "quadrelle/processor.h"
 
 namespace quadrelle {
@@ -62,6 +66,17 @@ inline constexpr std::size_t LargeSourceBytes = std::size_t{6} << 20;
 // when no fast path matches the bound BilinearCombine.
 bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> columns,
                        std::span<const TClusterEntry> rows, TColor32* destination, std::int32_t destinationStride);
+
+// KernelResample's integer sums, one destination row after the other: the vertical pass through
+// the row's cluster over the source columns [firstColumn, firstColumn + columnCount), the
+// horizontal pass through every column cluster, and then writeRow(j, colors) with destination
+// row j's colours, before any source row of the next destination row is read, so that a draw into
+// its own source reads what the per-pixel way reads. Returns false without calling writeRow when
+// no fast path is bound or a row weight does not fit 16 bits.
+using TKernelRowWriter = std::function<void(std::size_t row, const TColor32* colors)>;
+bool FastKernelResample(const TBitmap32& src, const TMappingTable& columns, const TMappingTable& rows,
+                        std::int32_t firstColumn, std::int32_t columnCount, bool rangeCheck,
+                        const TKernelRowWriter& writeRow);
 
 // FillLongword(X, Count, Value), through the C library's widest stores where that writes the same
 // words (a value of four equal bytes) and fast paths are bound.

@@ -50,6 +50,14 @@ template <int Bits>
 TVector ShiftRight32(TVector v) {
   return _mm256_srli_epi32(v, Bits);
 }
+template <int Bits>
+TVector ShiftRightSigned32(TVector v) {
+  return _mm256_srai_epi32(v, Bits);
+}
+inline TVector MulAddPairs16(TVector a, TVector b) { return _mm256_madd_epi16(a, b); }
+inline TVector ClampDwordsToBytes(TVector v) {
+  return _mm256_min_epi32(_mm256_max_epi32(v, Zero()), _mm256_set1_epi32(255));
+}
 inline TVector Equal16(TVector a, TVector b) { return _mm256_cmpeq_epi16(a, b); }
 inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) { return _mm256_blendv_epi8(ifClear, ifSet, mask); }
 
@@ -124,6 +132,15 @@ inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   const TVector bytes = _mm256_packus_epi16(words, words);
   const TVector gathered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(gathered));
+}
+inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second) {
+  auto* out = reinterpret_cast<__m256i*>(p);
+  _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(first, second, 0x20));
+  _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(first, second, 0x31));
+}
+inline TVector LoadBlocks(const std::uint32_t* blocks, const std::int32_t* positions) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(blocks + 4 * positions[1]),
+                             reinterpret_cast<const __m128i*>(blocks + 4 * positions[0]));
 }
 inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third, TVector fourth) {
   auto* out = reinterpret_cast<__m256i*>(p);

@@ -59,6 +59,14 @@ template <int Bits>
 TVector ShiftRight32(TVector v) {
   return _mm512_srli_epi32(v, Bits);
 }
+template <int Bits>
+TVector ShiftRightSigned32(TVector v) {
+  return _mm512_srai_epi32(v, Bits);
+}
+inline TVector MulAddPairs16(TVector a, TVector b) { return _mm512_madd_epi16(a, b); }
+inline TVector ClampDwordsToBytes(TVector v) {
+  return _mm512_min_epi32(_mm512_max_epi32(v, Zero()), _mm512_set1_epi32(255));
+}
 inline TVector Equal16(TVector a, TVector b) { return _mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)); }
 inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) {
   // Bitwise mask ? ifSet : ifClear.
@@ -120,6 +128,19 @@ inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
 }
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtepi32_epi8(v));
+}
+// Blocks k of first and second (two 64-bit elements each; indices from 8 up pick from second)
+// side by side.
+inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second) {
+  auto* out = reinterpret_cast<__m512i*>(p);
+  _mm512_storeu_si512(out + 0, _mm512_permutex2var_epi64(first, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), second));
+  _mm512_storeu_si512(out + 1, _mm512_permutex2var_epi64(first, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), second));
+}
+inline TVector LoadBlocks(const std::uint32_t* blocks, const std::int32_t* positions) {
+  TVector v = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[0])));
+  v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[1])), 1);
+  v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[2])), 2);
+  return _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[3])), 3);
 }
 // Store k takes block k of each register, gathered two blocks at a time (a block being two 64-bit
 // elements; indices from 8 up pick from the second register).

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "block_average_job.h"
+#include "kernel_resample_job.h"
 #include "linear_stretch_job.h"
 #include "quadrelle_internal/yuv420_rows.h"
 
@@ -24,6 +25,8 @@ struct TRowPasses {
   void (*AverageBlocksTogetherIn16BitLanes)(const TBlockAverageGroup& group);
   void (*StretchRowsPlain)(const TLinearStretchJob& job);  // three rounded CombineReg_Plain mixes
   void (*StretchRowsMMX)(const TLinearStretchJob& job);  // BilinearCombine_MMX's mix, no rounding
+  void (*WeighKernelColumns)(const TKernelColumnsJob& job);
+  void (*WeighKernelRow)(const TKernelRowJob& job);
   // The longest run of whole vectors from the row's start; returns how many pixels that was.
   std::int32_t (*ConvertYuv420Vectors)(const TYuv420Row& row, const TYuvCoefficients& coefficients);
 };

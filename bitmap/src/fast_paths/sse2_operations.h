@@ -58,10 +58,23 @@ template <int Bits>
 TVector ShiftRight32(TVector v) {
   return _mm_srli_epi32(v, Bits);
 }
+template <int Bits>
+TVector ShiftRightSigned32(TVector v) {
+  return _mm_srai_epi32(v, Bits);
+}
+// Each 32-bit lane the sum of the products of its two signed 16-bit halves with b's.
+inline TVector MulAddPairs16(TVector a, TVector b) { return _mm_madd_epi16(a, b); }
 // All ones in every 16-bit lane where a equals b.
 inline TVector Equal16(TVector a, TVector b) { return _mm_cmpeq_epi16(a, b); }
 inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
+// Each signed 32-bit lane held to 0...255. SSE2 has no 32-bit minimum or maximum: the lanes
+// above 255 are replaced, then those below 0 masked away by their sign.
+inline TVector ClampDwordsToBytes(TVector v) {
+  const TVector byteMax = _mm_set1_epi32(255);
+  const TVector held = Select(_mm_cmpgt_epi32(v, byteMax), byteMax, v);
+  return _mm_andnot_si128(_mm_srai_epi32(held, 31), held);
 }
 
 // Within each 16-byte block: the lanes of the block's low (high) half of a and b, alternately.
@@ -135,6 +148,17 @@ inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   const TVector words = _mm_packs_epi32(v, v);
   const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
   __builtin_memcpy(p, &bytes, sizeof bytes);
+}
+// Stores the 16-byte blocks of two registers interleaved: block 0 of first, then of second, then
+// block 1 of each, and so on.
+inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second) {
+  auto* out = reinterpret_cast<__m128i*>(p);
+  _mm_storeu_si128(out + 0, first);
+  _mm_storeu_si128(out + 1, second);
+}
+// The 16-byte blocks at blocks + 4 * positions[k] of 32-bit lanes, block k into block k.
+inline TVector LoadBlocks(const std::uint32_t* blocks, const std::int32_t* positions) {
+  return Load(blocks + 4 * positions[0]);
 }
 // Stores the 16-byte blocks of four registers interleaved: block 0 of first, second, third and
 // fourth, then block 1 of each, and so on.
