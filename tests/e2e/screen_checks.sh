@@ -52,13 +52,14 @@ start_headless_weston() {
 }
 
 # close_and_wait REQUEST-CLOSE WINDOW PID: asks the window to close as a window manager does and
-# waits up to 20 s for the program to end; status is set to its exit status, empty if it did
-# not end.
+# waits up to 60 s for the program to end; status is set to its exit status, empty if it did
+# not end. A closing program ends within a second or two, but on a machine running a test per
+# core both X11 tests once took over 20 s, together.
 close_and_wait() {
   local request_close=$1 window=$2 pid=$3 tick
   "$request_close" "$window"
   status=""
-  for ((tick = 0; tick < 200; tick++)); do
+  for ((tick = 0; tick < 600; tick++)); do
     if ! kill -0 "$pid" 2>/dev/null; then
       set +e
       wait "$pid"
