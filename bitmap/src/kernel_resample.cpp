@@ -112,14 +112,15 @@ void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, 
       firstColumn = std::min(firstColumn, entry.Position);
       lastColumn = std::max(lastColumn, entry.Position);
     }
+  const std::int32_t columnCount = lastColumn - firstColumn + 1;
   // Both ways hand over one destination row of colours at a time.
   auto writeRow = [&](std::size_t j, const TColor32* colors) {
     TColor32* pixel = dst.GetPixelPtr(dstClip.Left, dstClip.Top + static_cast<std::int32_t>(j));
     for (std::size_t i = 0; i < columns.size(); ++i) write(colors[i], pixel[i]);
   };
-  if (FastKernelResample(src, columns, rows, firstColumn, lastColumn - firstColumn + 1, rangeCheck, writeRow)) return;
+  if (FastKernelResample(src, columns, rows, firstColumn, columnCount, rangeCheck, writeRow)) return;
 
-  std::vector<TBufferEntry> buffer(static_cast<std::size_t>(lastColumn - firstColumn + 1));
+  std::vector<TBufferEntry> buffer(static_cast<std::size_t>(columnCount));
   std::vector<TColor32> colors(columns.size());
   for (std::size_t j = 0; j < rows.size(); ++j) {
     for (std::int32_t x = firstColumn; x <= lastColumn; ++x) {

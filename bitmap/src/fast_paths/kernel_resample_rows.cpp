@@ -72,7 +72,7 @@ class TKernelRowPlan {
 class TKernelColumnsPlan {
  public:
   TKernelColumnsPlan(const TBitmap32& src, std::int32_t firstColumn, std::int32_t columnCount)
-      : src_(src), firstColumn_(firstColumn), columnCount_(columnCount), sums_(4 * std::size_t(columnCount)) {}
+      : src_(src), firstColumn_(firstColumn), columnCount_(columnCount), sums_(4 * static_cast<std::size_t>(columnCount)) {}
 
   fast_paths::TKernelColumnsJob Job(const TCluster& rowCluster) {
     rows_.clear();
