@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "app/graph/not_a_movie.h"
+#include "app/graph/special_file.h"
 #include "app/window/busy_cursor.h"
 #include "app/window/ds_track_bar.h"
 #include "app/window/frame_views.h"
@@ -247,6 +248,7 @@ void TMainForm::OpenDroppedMovie(const QUrl& url) {
 
 void TMainForm::OpenMovie(const QString& fileName) {
   // Told before anything is stopped, so that what plays goes on.
+  RefuseSpecialFile(fileName);
   if (const std::optional<std::string> kind = WhatTheFileIsInstead(fileName))
     throw Exception(fileName.toStdString() + " is " + *kind + ", not a movie");
   // Rendering waits for the movie's first picture, which can take seconds.

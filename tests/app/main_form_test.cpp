@@ -2,6 +2,10 @@
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCursor>
@@ -12,6 +16,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -502,6 +508,78 @@ TEST_F(MainFormTest, AFileThatCannotBeRenderedShowsOneMessageAndLeavesTheWindowU
   EXPECT_EQ(form_->windowTitle(), "64 x 48");
   EXPECT_EQ(ShownErrors().size(), 1u);
 }
+
+// Opens a named pipe for writing, over and over, once the open command has had its time, so
+// that a command that waits for a writer comes back and fails the test instead of hanging it.
+class TPipeWriterLater {
+ public:
+  explicit TPipeWriterLater(fs::path pipe)
+      : writer_([pipe = std::move(pipe)](std::stop_token stop) {
+          for (auto wait = std::chrono::seconds(10); !stop.stop_requested(); wait = std::chrono::seconds(1)) {
+            std::mutex lock;
+            std::unique_lock guard(lock);
+            std::condition_variable_any().wait_for(guard, stop, wait, [] { return false; });
+            if (const int descriptor = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); descriptor >= 0) close(descriptor);
+          }
+        }) {}
+
+ private:
+  std::jthread writer_;
+};
+
+struct TSpecialFile {
+  const char* Name;
+  // Makes the file in the folder; its path.
+  fs::path (*Make)(const fs::path& folder);
+};
+
+void PrintTo(const TSpecialFile& file, std::ostream* stream) { *stream << file.Name; }
+
+class MainFormSpecialFileTest : public MainFormTest, public ::testing::WithParamInterface<TSpecialFile> {};
+
+TEST_P(MainFormSpecialFileTest, IsRefusedWithOneMessageWithoutWaitingAndWhatPlaysGoesOn) {
+  Open(PathText(TestMovie(testing::tmRawSilent)));
+  GstElement* playing = form_->FilterGraph.Pipeline();
+  const testing::TScratchDirectory scratch("special");
+  const fs::path file = GetParam().Make(scratch.Path());
+  const TPipeWriterLater writer(file);
+
+  Open(PathText(file));
+  ProcessEventsUntil([] { return false; }, 200);
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0].Text.toStdString(), file.string() + " is not a regular file.");
+  EXPECT_EQ(form_->windowTitle(), "64 x 48");
+  EXPECT_EQ(form_->FilterGraph.Pipeline(), playing) << "the movie was stopped";
+  EXPECT_EQ(StateOf(playing), GST_STATE_PLAYING);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MainFormSpecialFileTest,
+    ::testing::Values(TSpecialFile{"NamedPipe",
+                                   [](const fs::path& folder) {
+                                     const fs::path pipe = folder / "pipe.mkv";
+                                     EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+                                     return pipe;
+                                   }},
+                      TSpecialFile{"Device", [](const fs::path&) { return fs::path("/dev/zero"); }},
+                      // What the dialog shows as a movie may lead to a device.
+                      TSpecialFile{"LinkToADevice",
+                                   [](const fs::path& folder) {
+                                     fs::create_symlink("/dev/zero", folder / "zeros.avi");
+                                     return folder / "zeros.avi";
+                                   }},
+                      TSpecialFile{"Socket",
+                                   [](const fs::path& folder) {
+                                     const fs::path path = folder / "socket.avi";
+                                     sockaddr_un address{};
+                                     address.sun_family = AF_UNIX;
+                                     path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+                                     const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                                     EXPECT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+                                     close(socket);
+                                     return path;
+                                   }}),
+    [](const ::testing::TestParamInfo<TSpecialFile>& param) { return std::string(param.param.Name); });
 
 TEST_F(MainFormTest, ClosingWhileAMoviePlaysStopsAndReleasesTheGraphBeforeTheWindowGoes) {
   Open(PathText(TestMovie(testing::tmMpeg4Silent)));
