@@ -12,10 +12,8 @@ program=$1
 request_close=$2
 work=$3
 
-for tool in xdotool xprop import convert gst-launch-1.0; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps --tests)" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
+require_tools xdotool xprop import convert gst-launch-1.0
+require_x_display
 
 # The program must use the X server, whatever platform the unit tests were told to use.
 unset QT_QPA_PLATFORM

@@ -1,5 +1,20 @@
 # Sourced by the end-to-end scripts: checks pixels of a screenshot, and the steps they share
-# around the program (a headless compositor, closing the window).
+# around the program (the tools and the display they need, a headless compositor, finding and
+# closing the window).
+
+# require_tools TOOL...: ends the test when a tool it drives the program with is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps --tests)" >&2; exit 1; }
+  done
+}
+
+# require_x_display: ends the test unless it runs on an X server.
+require_x_display() {
+  [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
+}
+
 #   expect_pixels SCREENSHOT ORIGIN-X ORIGIN-Y TOLERANCE, then lines of NAME X Y R G B on
 #   standard input: each pixel at (ORIGIN-X + X, ORIGIN-Y + Y) must lie within TOLERANCE of
 #   R G B in every channel. Prints each that does not and returns how many did not.
@@ -51,15 +66,24 @@ start_headless_weston() {
   return 1
 }
 
-# close_and_wait REQUEST-CLOSE WINDOW PID: asks the window to close as a window manager does and
-# waits up to 60 s for the program to end; status is set to its exit status, empty if it did
-# not end. A closing program ends within a second or two, but on a machine running a test per
-# core both X11 tests once took over 20 s, together.
-close_and_wait() {
-  local request_close=$1 window=$2 pid=$3 tick
-  "$request_close" "$window"
+# wait_for_window PATTERN SECONDS: prints the id of the first visible window whose name matches,
+# waiting up to SECONDS.
+wait_for_window() {
+  local pattern=$1 seconds=$2 id tick
+  for ((tick = 0; tick < seconds * 10; tick++)); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_for_end PID SECONDS: waits up to SECONDS for the program to end; status is set to its
+# exit status, empty if it did not end.
+wait_for_end() {
+  local pid=$1 seconds=$2 tick
   status=""
-  for ((tick = 0; tick < 600; tick++)); do
+  for ((tick = 0; tick < seconds * 10; tick++)); do
     if ! kill -0 "$pid" 2>/dev/null; then
       set +e
       wait "$pid"
@@ -69,4 +93,13 @@ close_and_wait() {
     fi
     sleep 0.1
   done
+}
+
+# close_and_wait REQUEST-CLOSE WINDOW PID: asks the window to close as a window manager does and
+# waits up to 10 s for the program to end; status is set to its exit status, empty if it did
+# not end. A closing program ends within a second or two, also on a loaded machine.
+close_and_wait() {
+  local request_close=$1 window=$2 pid=$3
+  "$request_close" "$window"
+  wait_for_end "$pid" 10
 }

@@ -11,9 +11,7 @@ source "$(dirname "$0")/screen_checks.sh"
 program=$1
 work=$2
 
-for tool in weston weston-screenshooter convert gst-launch-1.0; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps --tests)" >&2; exit 1; }
-done
+require_tools weston weston-screenshooter convert gst-launch-1.0
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -15,10 +15,8 @@ program=$1
 request_close=$2
 work=$3
 
-for tool in weston xdotool import convert gst-launch-1.0; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps --tests)" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
+require_tools weston xdotool import convert gst-launch-1.0
+require_x_display
 
 rm -rf "$work"
 mkdir -p "$work/graphs"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Files that are no regular files must not hold the program: a named pipe given on the command
+# line and /dev/zero chosen in the file dialog each give one message box, and the program still
+# answers: Ctrl+Q ends it after the first, SIGTERM while the box of the second is up.
+#   special_files.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
+set -euo pipefail
+source "$(dirname "$0")/screen_checks.sh"
+
+program=$1
+request_close=$2
+work=$3
+
+require_tools xdotool
+require_x_display
+unset QT_QPA_PLATFORM
+
+rm -rf "$work"
+mkdir -p "$work/home"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The message box carries the program's name.
+box_title="^$(basename "$program")\$"
+
+# A writer never comes: opening the pipe to read it would wait for ever.
+pipe="$work/pipe.mkv"
+mkfifo "$pipe"
+
+"$program" "$pipe" >"$work/program.log" 2>&1 &
+pid=$!
+trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+window=$(wait_for_window '^Quadrelle Demo$' 30) || fail "the main window did not appear"
+box=$(wait_for_window "$box_title" 30) || fail "no message box for the named pipe"
+"$request_close" "$box"
+for ((tick = 0; tick < 100; tick++)); do
+  xdotool search --onlyvisible --name "$box_title" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name "$box_title" >/dev/null 2>&1 && fail "the message box did not close"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" ctrl+q
+wait_for_end "$pid" 10
+[ -n "$status" ] || fail "Ctrl+Q did not end the program after the named pipe"
+[ "$status" = 0 ] || fail "the program ended with status $status after the named pipe"
+
+# The dialog adds ".avi" to a name typed without it, so the device is reached through a link.
+zeros="$work/zeros.avi"
+ln -s /dev/zero "$zeros"
+
+"$program" >"$work/program.log" 2>&1 &
+pid=$!
+window=$(wait_for_window '^Quadrelle Demo$' 30) || fail "the main window did not appear"
+dialog=""
+for attempt in 1 2 3; do
+  xdotool mousemove --window "$window" 41 16 click 1
+  dialog=$(wait_for_window '^Open Movie$' 5) && break
+done
+[ -n "$dialog" ] || fail "the file dialog did not open"
+xdotool type --delay 20 "$zeros"
+sleep 0.5
+xdotool key Return
+wait_for_window "$box_title" 30 >/dev/null || fail "no message box for /dev/zero"
+[ "$(xdotool getwindowname "$window")" = "Quadrelle Demo" ] || fail "the caption changed"
+kill -TERM "$pid"
+wait_for_end "$pid" 10
+[ -n "$status" ] || fail "SIGTERM did not end the program after /dev/zero"
+[ "$status" = 0 ] || fail "the program ended with status $status after /dev/zero"
+trap - EXIT
+echo "PASS: a named pipe and a device were refused, and the program closed on Ctrl+Q and SIGTERM"
