@@ -9,6 +9,7 @@
 # seconds of each player and the program's ratio to each peer (medians over rounds, below);
 # then "<workload> <peer> <ratio>" lines (program CPU over the peer's) and one PASS or FAIL line
 # per target. Exits 1 when a target fails.
+# Last, the peak resident memory of the program and of GStreamer on a movie of huge pictures.
 # Then, where Xvfb is installed, the same figures on a virtual X server with the real video
 # sinks, as information: there the program's video window and GStreamer's peer draw with
 # software OpenGL, the peer at the size of the program's video window.
@@ -123,6 +124,35 @@ for name in "${movies[@]}"; do
   unset times ratios
 done
 
+# Memory: a movie of 4096 x 4096 pictures (64 MB each in 32-bit pixels), lossless so that every
+# picture is whole, played in the program and decoded by GStreamer alone, each process's peak
+# resident memory in MB: "<workload> peak_resident_mb program <MB> gst_decode <MB> ratio
+# <program/gst_decode>", then one PASS or FAIL line for the program's peak under 1 GB.
+# peak_resident_mb LOG COMMAND...: runs the command for settle + window seconds, or until it
+# ends (GStreamer alone ends with the movie), and prints the peak it reached.
+peak_resident_mb() {
+  local log=$1 pid peak=0 now tick
+  shift
+  "$@" >"$log" 2>&1 &
+  pid=$!
+  for ((tick = 0; tick < (settle + window) * 10; tick++)); do
+    now=$(awk '$1 == "VmHWM:" { printf "%d\n", $2 / 1024 }' "/proc/$pid/status" 2>/dev/null) || break
+    [ -n "$now" ] || break
+    peak=$now
+    sleep 0.1
+  done
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" || true
+  echo "$peak"
+}
+huge=$work/4096-huffyuv.avi
+gst-launch-1.0 -q videotestsrc num-buffers=20 pattern=smpte ! video/x-raw,format=Y42B,width=4096,height=4096,framerate=5/1 \
+  ! avenc_huffyuv ! avimux ! filesink location="$huge"
+program_peak=$(peak_resident_mb "$work/program.log" "$program" "$huge")
+gst_peak=$(peak_resident_mb "$work/gst.log" gst_play "$huge" fakesink sync=true)
+rm -f "$huge"
+memory_line="${xvfb:+xvfb-}4096-huffyuv peak_resident_mb program $program_peak gst_decode $gst_peak ratio $(ratio "$program_peak" "$gst_peak")"
+
 # The ratio lines, then (headless) one PASS or FAIL line per target.
 status=0
 awk -v judged="$([ -n "$xvfb" ] || echo yes)" '
@@ -150,9 +180,16 @@ awk -v judged="$([ -n "$xvfb" ] || echo yes)" '
     for (t = 1; t <= targetCount; ++t) print targets[t]
     exit failed
   }' "$results" || status=$?
-[ -n "$xvfb" ] && exit 0
+echo "$memory_line"
+if ((program_peak < 1024)); then
+  echo "PASS ${xvfb:+xvfb-}4096-huffyuv program_peak_resident_mb $program_peak < 1024"
+else
+  echo "FAIL ${xvfb:+xvfb-}4096-huffyuv program_peak_resident_mb $program_peak < 1024"
+  status=1
+fi
+[ -n "$xvfb" ] && exit "$status"
 
 if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1600x1200x24" "$0" --xvfb "$program" || echo "the run under Xvfb failed" >&2
+  xvfb-run -a -s "-screen 0 1600x1200x24" "$0" --xvfb "$program" || { echo "the run under Xvfb failed or missed a target" >&2; status=1; }
 fi
 exit "$status"

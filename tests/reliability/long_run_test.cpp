@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <iostream>
 
 #include "app/window/main_form.h"
@@ -80,6 +82,38 @@ TEST(LongRun, FiftyWindowsClosedWhileTheirMoviePlays) {
             << " KB after warming up\n";
   if (!testing::kSanitizedBuild) {
     EXPECT_LT(growth, 10 * kMegabyte);
+  }
+}
+
+// A picture of 64 MB in 32-bit pixels. A decoder that took a thread per core would hold one in
+// the making for each; bounded, the whole program holds a handful.
+TEST(LongRun, AMovieOfHugePicturesPlaysInUnderAGigabyte) {
+  constexpr int kSide = 4096;
+  constexpr int kFramesPlayed = 8;
+  // The frame bitmap, the video window's picture, the decoder's and the converter's.
+  constexpr int kHandful = 8;
+  constexpr std::int64_t kPicture = std::int64_t{kSide} * kSide * 4;
+  const std::string size = "width=" + std::to_string(kSide) + ",height=" + std::to_string(kSide);
+  const std::filesystem::path movie = testing::RecordedMovie(
+      "huffyuv-4096", "videotestsrc pattern=smpte num-buffers=12 ! video/x-raw,format=Y42B," + size +
+                          ",framerate=5/1 ! avenc_huffyuv ! avimux ! filesink name=sink");
+  testing::TShownMainForm window;
+  testing::TDeliveryProbe deliveries(window.Form());
+  const std::int64_t before = testing::ResidentBytes();
+  ASSERT_TRUE(testing::ResetPeakResident()) << "the kernel keeps the peak from the process's start";
+
+  window.Open(movie);
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return deliveries.Count() >= kFramesPlayed; }, 60'000))
+      << deliveries.Count() << " frames played";
+  const std::int64_t peak = testing::PeakResidentBytes();
+
+  std::cout << "[ figures  ] " << kSide << " x " << kSide << " movie, " << deliveries.Count() << " frames, resident "
+            << before / kMegabyte << " MB before the open, peak " << peak / kMegabyte << " MB, "
+            << static_cast<double>(peak - before) / kPicture << " pictures' worth above it\n";
+  EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  if (!testing::kSanitizedBuild) {
+    EXPECT_LT(peak - before, kHandful * kPicture);
+    EXPECT_LT(peak, 1024 * kMegabyte);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/graph/decoding/decoder_availability.h"
+#include "app/graph/decoding/pictures_in_the_making.h"
 #include "app/graph/errors/direct_show_exception.h"
 #include "app/graph/pipeline/element_factory.h"
 #include "media/glib_owned.h"
@@ -109,6 +110,7 @@ TRenderSession::TRenderSession(GstElement* pipeline, const char* location, const
   connections_.emplace_back(splitter_.Get(), "pad-added", G_CALLBACK(SplitterPadAdded), this);
   connections_.emplace_back(splitter_.Get(), "no-more-pads", G_CALLBACK(SplitterNoMorePads), this);
   connections_.emplace_back(videoDecoder_.Get(), "pad-added", G_CALLBACK(LinkDecodedVideo), videoHead_.Get());
+  BoundPicturesInTheMaking(videoDecoder_.Get());
 }
 
 TRenderSession::~TRenderSession() {
