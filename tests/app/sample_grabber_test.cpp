@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "support/frame_recorder.h"
@@ -126,6 +130,131 @@ TEST_F(SampleGrabberTest, AMovieWithoutVideoDeliversNoFrames) {
   std::this_thread::sleep_for(400ms);
   EXPECT_EQ(recorder_.Count(), 0);
 }
+
+// Counts GStreamer's criticals (a frame mapped with a layout its buffer does not have is one)
+// for as long as it lives.
+class TCriticalCount {
+ public:
+  TCriticalCount() : handler_(g_log_set_handler(kDomain, G_LOG_LEVEL_CRITICAL, Count, &count_)) {}
+  ~TCriticalCount() { g_log_remove_handler(kDomain, handler_); }
+  TCriticalCount(const TCriticalCount&) = delete;
+  TCriticalCount& operator=(const TCriticalCount&) = delete;
+  int Count() const { return count_.load(); }
+
+ private:
+  static constexpr const char* kDomain = "GStreamer-Video";
+  static void Count(const gchar*, GLogLevelFlags, const gchar*, gpointer count) {
+    static_cast<std::atomic<int>*>(count)->fetch_add(1);
+  }
+  std::atomic<int> count_{0};
+  guint handler_;
+};
+
+// What a decoder hands on while it changes picture size: caps of one size, and buffers whose
+// video meta may say another, or that carry none.
+struct TArrivingBuffer {
+  const char* Name;
+  GstVideoFormat Format;
+  int Width;
+  int Height;
+  bool WithMeta;
+  // The size the frame must be delivered with; 0 x 0: it must not be delivered.
+  int DeliveredWidth;
+  int DeliveredHeight;
+};
+
+void PrintTo(const TArrivingBuffer& buffer, std::ostream* stream) { *stream << buffer.Name; }
+
+class SampleGrabberLayoutTest : public ::testing::TestWithParam<TArrivingBuffer> {};
+
+constexpr int kCapsWidth = 64;
+constexpr int kCapsHeight = 48;
+constexpr std::uint32_t kPicture = 0xFF3366CC;
+constexpr std::uint32_t kPadding = 0xFFEE1100;
+
+// Every pixel of the picture kPicture, the bytes past each row's end kPadding: a frame read with
+// another width or stride shows padding.
+TGstBufferHandle MakeBuffer(const TArrivingBuffer& arriving) {
+  constexpr int kRowPadding = 16;
+  const int stride = (arriving.Width + kRowPadding) * 4;
+  const gsize size = static_cast<gsize>(stride) * arriving.Height;
+  TGstBufferHandle buffer(gst_buffer_new_allocate(nullptr, size, nullptr), rmHasRef);
+  GstMapInfo map;
+  gst_buffer_map(buffer.Get(), &map, GST_MAP_WRITE);
+  for (int y = 0; y < arriving.Height; ++y)
+    for (int x = 0; x < arriving.Width + kRowPadding; ++x) {
+      const std::uint32_t word = x < arriving.Width ? kPicture : kPadding;
+      std::memcpy(map.data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, &word, 4);
+    }
+  gst_buffer_unmap(buffer.Get(), &map);
+  if (arriving.WithMeta) {
+    gsize offsets[GST_VIDEO_MAX_PLANES] = {0};
+    gint strides[GST_VIDEO_MAX_PLANES] = {stride};
+    gst_buffer_add_video_meta_full(buffer.Get(), GST_VIDEO_FRAME_FLAG_NONE, arriving.Format,
+                                   static_cast<guint>(arriving.Width), static_cast<guint>(arriving.Height), 1, offsets,
+                                   strides);
+  }
+  return buffer;
+}
+
+TEST_P(SampleGrabberLayoutTest, EachFrameIsReadWithTheSizeItCarriesOrNotAtAll) {
+  testing::TestApplication();
+  const TArrivingBuffer& arriving = GetParam();
+  TSampleGrabber grabber;
+  TFrameRecorder recorder(grabber);
+  const TCriticalCount criticals;
+  grabber.NotifyFilter(foAdding);
+  TGstElementHandle pipeline(gst_pipeline_new(nullptr), rmHasRef);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+  gst_bin_add_many(GST_BIN(pipeline.Get()), grabber.Element(), sink, nullptr);
+  ASSERT_TRUE(gst_element_link(grabber.Element(), sink));
+  ASSERT_EQ(gst_element_set_state(pipeline.Get(), GST_STATE_PLAYING), GST_STATE_CHANGE_SUCCESS);
+  grabber.ControlEvent(cePlay, 0);
+
+  // The test's own source pad pushes on this thread, so each delivery is over when the push returns.
+  const TGstPadHandle source(gst_pad_new("src", GST_PAD_SRC), rmNeedsRef);
+  const TGstPadHandle input(gst_element_get_static_pad(grabber.Element(), "sink"), rmHasRef);
+  ASSERT_EQ(gst_pad_link(source.Get(), input.Get()), GST_PAD_LINK_OK);
+  gst_pad_set_active(source.Get(), TRUE);
+  gst_pad_push_event(source.Get(), gst_event_new_stream_start("layout"));
+  GstVideoInfo caps;
+  gst_video_info_set_format(&caps, GST_VIDEO_FORMAT_BGRx, kCapsWidth, kCapsHeight);
+  TGstCapsHandle capsOfStream(gst_video_info_to_caps(&caps), rmHasRef);
+  gst_pad_push_event(source.Get(), gst_event_new_caps(capsOfStream.Get()));
+  GstSegment segment;
+  gst_segment_init(&segment, GST_FORMAT_TIME);
+  gst_pad_push_event(source.Get(), gst_event_new_segment(&segment));
+  gst_pad_push(source.Get(), MakeBuffer(arriving).Release());
+
+  EXPECT_EQ(criticals.Count(), 0);
+  if (arriving.DeliveredWidth == 0) {
+    EXPECT_EQ(recorder.Count(), 0);
+  } else {
+    ASSERT_EQ(recorder.Count(), 1);
+    const TRecordedFrame frame = recorder.Last();
+    ASSERT_EQ(frame.Layout.Width, arriving.DeliveredWidth);
+    ASSERT_EQ(frame.Layout.Height, arriving.DeliveredHeight);
+    int wrongPixels = 0;
+    for (int y = 0; y < frame.Layout.Height; ++y)
+      for (int x = 0; x < frame.Layout.Width; ++x) wrongPixels += frame.Pixel(x, y) != kPicture;
+    EXPECT_EQ(wrongPixels, 0);
+  }
+  grabber.ControlEvent(ceStop, 0);
+  gst_pad_set_active(source.Get(), FALSE);
+  gst_element_set_state(pipeline.Get(), GST_STATE_NULL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, SampleGrabberLayoutTest,
+    ::testing::Values(
+        TArrivingBuffer{"TheCapsSize", GST_VIDEO_FORMAT_BGRx, kCapsWidth, kCapsHeight, true, kCapsWidth, kCapsHeight},
+        TArrivingBuffer{"SmallerThanTheCaps", GST_VIDEO_FORMAT_BGRx, 32, 24, true, 32, 24},
+        TArrivingBuffer{"LargerThanTheCaps", GST_VIDEO_FORMAT_BGRx, 96, 72, true, 96, 72},
+        TArrivingBuffer{"NarrowerAndTaller", GST_VIDEO_FORMAT_BGRx, 40, 60, true, 40, 60},
+        TArrivingBuffer{"OfAnotherFormat", GST_VIDEO_FORMAT_RGBx, 32, 24, true, 0, 0},
+        TArrivingBuffer{"WithoutMetaTooShortForTheCaps", GST_VIDEO_FORMAT_BGRx, 32, 24, false, 0, 0}),
+    [](const ::testing::TestParamInfo<TArrivingBuffer>& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace quadrelle

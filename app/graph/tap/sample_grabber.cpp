@@ -8,6 +8,7 @@
 
 #include "app/graph/pipeline/element_factory.h"
 #include "app/graph/pipeline/filter_graph.h"
+#include "app/graph/pipeline/graph_debug.h"
 #include "media/gst_cast.h"
 #include "quadrelle/exceptions.h"
 
@@ -135,7 +136,6 @@ void TSampleGrabber::TakeCaps(GstCaps* caps) {
   converter_.reset();
   prerolled_.Reset();
   if (formatKnown_) pixelAspect_ = TPixelAspect{GST_VIDEO_INFO_PAR_N(&format_), GST_VIDEO_INFO_PAR_D(&format_)};
-  if (formatKnown_ && onFrame_ && GST_VIDEO_INFO_FORMAT(&format_) != GST_VIDEO_FORMAT_BGRx) converter_.emplace(format_);
 }
 
 void TSampleGrabber::Deliver(GstBuffer* buffer) {
@@ -147,16 +147,42 @@ void TSampleGrabber::Deliver(GstBuffer* buffer) {
     prerolled_ = TGstBufferHandle(buffer, rmNeedsRef);
 }
 
+// A picture of a new size can reach the tap before the caps that announce it (a decoder that
+// changes size across a seek hands on a picture of the new size first), so the caps alone may
+// describe another picture than the buffer holds. The buffer's own video meta, where it has
+// one, says what it holds; a buffer without one must at least hold a whole picture of the caps.
+// A frame that fits neither is dropped, never read with another picture's layout.
+bool TSampleGrabber::LayoutOf(GstBuffer* buffer, GstVideoInfo& layout) const {
+  layout = format_;
+  const GstVideoMeta* meta = gst_buffer_get_video_meta(buffer);
+  if (meta == nullptr) return gst_buffer_get_size(buffer) >= GST_VIDEO_INFO_SIZE(&format_);
+  if (meta->format != GST_VIDEO_INFO_FORMAT(&format_) || meta->n_planes != GST_VIDEO_INFO_N_PLANES(&format_))
+    return false;
+  // Mapping by the meta takes its planes' offsets and strides; the picture size must be its too.
+  layout.width = static_cast<gint>(meta->width);
+  layout.height = static_cast<gint>(meta->height);
+  return true;
+}
+
 void TSampleGrabber::DeliverOpen(GstBuffer* buffer) {
+  GstVideoInfo layout;
+  if (!LayoutOf(buffer, layout)) {
+    GST_CAT_LOG(quadrelle_graph_debug, "dropping a frame whose size its caps do not describe: %" GST_PTR_FORMAT,
+                static_cast<const void*>(buffer));
+    return;
+  }
   GstVideoFrame frame;
-  if (!gst_video_frame_map(&frame, &format_, buffer, GST_MAP_READ)) return;
+  if (!gst_video_frame_map(&frame, &layout, buffer, GST_MAP_READ)) return;
   const GstClockTime start = GST_BUFFER_PTS(buffer);
   const double sampleTime = GST_CLOCK_TIME_IS_VALID(start) ? static_cast<double>(start) / GST_SECOND : 0.0;
   try {
     DeliverFrame(frame, sampleTime);
-  } catch (...) {
+  } catch (const std::exception& error) {
     // The stream goes on whatever the handler does: an exception must not cross into
     // GStreamer's C code, and there is nobody on this thread to show it to.
+    GST_CAT_WARNING(quadrelle_graph_debug, "the frame handler failed; the stream goes on: %s", error.what());
+  } catch (...) {
+    GST_CAT_WARNING(quadrelle_graph_debug, "the frame handler failed; the stream goes on");
   }
   gst_video_frame_unmap(&frame);
 }
@@ -174,7 +200,13 @@ void TSampleGrabber::DeliverFrame(const GstVideoFrame& frame, double sampleTime)
     onBuffer_(this, sampleTime, top, length, layout);
     return;
   }
-  if (!converter_ || !onFrame_) return;
+  if (!onFrame_) return;
+  // Made on the first frame of each format, and again when a frame's own size differs.
+  if (!converter_ || convertedWidth_ != GST_VIDEO_FRAME_WIDTH(&frame) || convertedHeight_ != GST_VIDEO_FRAME_HEIGHT(&frame)) {
+    converter_.emplace(frame.info);
+    convertedWidth_ = GST_VIDEO_FRAME_WIDTH(&frame);
+    convertedHeight_ = GST_VIDEO_FRAME_HEIGHT(&frame);
+  }
   framesDelivered_.fetch_add(1, std::memory_order_relaxed);
   onFrame_(this, sampleTime, TConvertingFrameWriter(frame, *converter_));
 }

@@ -72,6 +72,8 @@ class TSampleGrabber final : public TFilterComponent {
   void SetDeliveryOpen(bool open);
   void TakeCaps(GstCaps* caps);
   void Deliver(GstBuffer* buffer);
+  // Under the delivery lock: the layout to read the buffer with; false when none fits it.
+  bool LayoutOf(GstBuffer* buffer, GstVideoInfo& layout) const;
   // Under the delivery lock, with deliveries open.
   void DeliverOpen(GstBuffer* buffer);
   void DeliverFrame(const GstVideoFrame& frame, double sampleTime);
@@ -93,8 +95,10 @@ class TSampleGrabber final : public TFilterComponent {
   TGstBufferHandle prerolled_;
   TOnBuffer onBuffer_;
   TOnFrame onFrame_;
-  // Made for each new format of frames delivered through OnFrame.
+  // Made for the format and size of the frames delivered through OnFrame.
   std::optional<TFrameConverter> converter_;
+  int convertedWidth_ = 0;
+  int convertedHeight_ = 0;
 };
 
 }  // namespace quadrelle
