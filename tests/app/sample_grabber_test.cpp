@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/critical_count.h"
 #include "support/frame_recorder.h"
 #include "support/path_text.h"
 #include "support/playback_graph.h"
@@ -131,25 +132,6 @@ TEST_F(SampleGrabberTest, AMovieWithoutVideoDeliversNoFrames) {
   EXPECT_EQ(recorder_.Count(), 0);
 }
 
-// Counts GStreamer's criticals (a frame mapped with a layout its buffer does not have is one)
-// for as long as it lives.
-class TCriticalCount {
- public:
-  TCriticalCount() : handler_(g_log_set_handler(kDomain, G_LOG_LEVEL_CRITICAL, Count, &count_)) {}
-  ~TCriticalCount() { g_log_remove_handler(kDomain, handler_); }
-  TCriticalCount(const TCriticalCount&) = delete;
-  TCriticalCount& operator=(const TCriticalCount&) = delete;
-  int Count() const { return count_.load(); }
-
- private:
-  static constexpr const char* kDomain = "GStreamer-Video";
-  static void Count(const gchar*, GLogLevelFlags, const gchar*, gpointer count) {
-    static_cast<std::atomic<int>*>(count)->fetch_add(1);
-  }
-  std::atomic<int> count_{0};
-  guint handler_;
-};
-
 // What a decoder hands on while it changes picture size: caps of one size, and buffers whose
 // video meta may say another, or that carry none.
 struct TArrivingBuffer {
@@ -202,7 +184,7 @@ TEST_P(SampleGrabberLayoutTest, EachFrameIsReadWithTheSizeItCarriesOrNotAtAll) {
   const TArrivingBuffer& arriving = GetParam();
   TSampleGrabber grabber;
   TFrameRecorder recorder(grabber);
-  const TCriticalCount criticals;
+  const testing::TCriticalCount criticals("GStreamer-Video");
   grabber.NotifyFilter(foAdding);
   TGstElementHandle pipeline(gst_pipeline_new(nullptr), rmHasRef);
   GstElement* sink = gst_element_factory_make("fakesink", nullptr);

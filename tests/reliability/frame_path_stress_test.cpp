@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "app/window/paint_box32.h"
 #include "frame/stage_fit.h"
 #include "reliability/window_probes.h"
+#include "support/critical_count.h"
 #include "support/random_cases.h"
 #include "support/shown_main_form.h"
 #include "support/test_application.h"
@@ -210,6 +214,57 @@ TEST(FramePathStress, StopsAndDeactivationsLandingInTheMiddleOfDeliveriesEndThem
             << " deliveries after a stop\n";
   EXPECT_EQ(tornPaints, 0);
   EXPECT_EQ(deliveries.DeliveriesWhileStopped(), 0);
+  EXPECT_TRUE(testing::ShownErrors().empty()) << testing::ShownErrors().front().Text.toStdString();
+}
+
+// MPEG-TS whose picture size changes every second, its times running on across the changes:
+// red 160 x 120, blue 192 x 108, green 96 x 64, twice.
+std::filesystem::path SizeChangingMovie() {
+  std::string pictures;
+  for (int round = 0; round < 2; ++round)
+    for (const char* picture : {"red,width=160,height=120", "blue,width=192,height=108", "green,width=96,height=64"}) {
+      const std::string text = picture;
+      const std::size_t comma = text.find(',');
+      pictures += " videotestsrc num-buffers=10 pattern=" + text.substr(0, comma) + " ! video/x-raw,format=I420" +
+                  text.substr(comma) + ",framerate=10/1 ! parts.";
+    }
+  return testing::RecordedMovie("size-changes",
+                                "concat name=parts ! avenc_mpeg4 ! mpeg4videoparse ! mpegtsmux ! filesink name=sink" + pictures,
+                                ".ts");
+}
+
+// A movie whose picture size changes every second, sought about at random while it plays. A
+// decoder that changes size across a seek can hand on a picture of the new size before its caps
+// reach the frame tap; the tap must read it with its own size or not at all, never with the
+// old size's layout (GStreamer says so with a critical).
+TEST(FramePathStress, SeeksAcrossPictureSizeChangesReadEveryFrameWithItsOwnSize) {
+  constexpr int kSeeks = 40;
+  constexpr int kMovieMilliseconds = 6000;
+  const std::filesystem::path movie = SizeChangingMovie();
+  const testing::TCriticalCount criticals("GStreamer-Video");
+  testing::TShownMainForm window;
+  TMainForm& form = window.Form();
+  testing::TDeliveryProbe deliveries(form);
+  window.Open(movie);
+  ASSERT_TRUE(testing::ProcessEventsUntil([&] { return deliveries.Count() > 0; }));
+  const std::optional<TPlayingPosition> position = form.FilterGraph.PlayingPosition();
+  ASSERT_TRUE(position);
+
+  std::mt19937 random(20261230);
+  std::set<std::string> captions;
+  for (int seek = 0; seek < kSeeks; ++seek) {
+    position->SeekTo(std::int64_t{testing::Between(random, 0, kMovieMilliseconds - 500)} * GST_MSECOND);
+    ProcessEventsFor(std::chrono::milliseconds(testing::Between(random, 0, 150)));
+    captions.insert(form.windowTitle().toStdString());
+  }
+  ProcessEventsFor(300ms);
+
+  std::cout << "[ figures  ] " << kSeeks << " seeks, " << deliveries.Count() << " frames delivered, "
+            << criticals.Count() << " criticals, " << captions.size() << " captions\n";
+  EXPECT_EQ(criticals.Count(), 0);
+  EXPECT_GT(deliveries.Count(), kSeeks);
+  // The seeks landed in every part, and the caption followed.
+  EXPECT_EQ(captions, (std::set<std::string>{"160 x 120", "192 x 108", "96 x 64"}));
   EXPECT_TRUE(testing::ShownErrors().empty()) << testing::ShownErrors().front().Text.toStdString();
 }
 
