@@ -12,7 +12,7 @@ require_tools() {
 
 # require_x_display: ends the test unless it runs on an X server.
 require_x_display() {
-  [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
+  [ -n "${DISPLAY:-}" ] || { echo "no X display: run under on_x_server.sh" >&2; exit 1; }
 }
 
 #   expect_pixels SCREENSHOT ORIGIN-X ORIGIN-Y TOLERANCE, then lines of NAME X Y R G B on
