@@ -21,6 +21,7 @@
 #include "app/window/ds_track_bar.h"
 #include "app/window/frame_views.h"
 #include "app/window/last_movie_folder.h"
+#include "app/window/movie_file_filters.h"
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/frame_capture.h"
@@ -113,7 +114,7 @@ TPaintBox32* TMainForm::CreateStage(QWidget* parent, const char* name) {
 void TMainForm::CreateOpenDialog() {
   OpenDialog = new QFileDialog(this, QStringLiteral("Open Movie"));
   OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-  OpenDialog->setNameFilter(QStringLiteral("AVI Files (*.avi)"));
+  OpenDialog->setNameFilters(MovieFileFilters());
   OpenDialog->setDefaultSuffix(QStringLiteral("avi"));
   OpenDialog->setFileMode(QFileDialog::ExistingFile);
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
