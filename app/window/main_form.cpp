@@ -19,6 +19,7 @@
 #include "app/graph/decoding/not_a_movie.h"
 #include "app/window/busy_cursor.h"
 #include "app/window/ds_track_bar.h"
+#include "app/window/file_open_error.h"
 #include "app/window/frame_views.h"
 #include "app/window/last_movie_folder.h"
 #include "app/window/movie_file_filters.h"
@@ -246,7 +247,8 @@ void TMainForm::OpenDroppedMovie(const QUrl& url) {
   OpenMovie(url.toLocalFile());
 }
 
-void TMainForm::OpenMovie(const QString& fileName) {
+// Whatever fails names the file, beside the message.
+void TMainForm::OpenMovie(const QString& fileName) try {
   // Told before anything is stopped, so that what plays goes on.
   if (const std::optional<std::string> kind = WhatTheFileIsInstead(fileName))
     throw Exception(fileName.toStdString() + " is " + *kind + ", not a movie");
@@ -273,6 +275,8 @@ void TMainForm::OpenMovie(const QString& fileName) {
   frameViews_->Clear();
   ShowFrameSize();
   FilterGraph.Play();
+} catch (...) {
+  RethrowNamingFile(fileName);
 }
 
 void TMainForm::ShowFrameSize() {

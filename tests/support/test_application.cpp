@@ -23,8 +23,8 @@ class TApplicationEnvironment : public ::testing::Environment {
     application_ = std::make_unique<TApplication>(argc_, argv_);
     // Tests close windows without running the main loop; that must not end the application.
     application_->setQuitOnLastWindowClosed(false);
-    application_->SetErrorBox([](const QString& title, const QString& text) {
-      shownErrors_.push_back({title, text});
+    application_->SetErrorBox([](const QString& title, const QString& text, const QString& detail) {
+      shownErrors_.push_back({title, text, detail});
     });
   }
   void TearDown() override {
