@@ -2,10 +2,14 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+
 namespace quadrelle {
 
 namespace {
 
+// What command-line programs end with when they were called wrongly, so that a script can tell
+// a mistyped option from a failure to play.
 constexpr int kUsageErrorStatus = 2;
 
 const char kUsage[] =

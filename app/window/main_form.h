@@ -50,7 +50,8 @@ class TMainForm : public QWidget {
   // The open command: asks for a movie, in the folder of the last one, then opens it.
   void Button1Click();
   // Replaces whatever plays with the movie in fileName and starts it. A file that is plainly
-  // no movie (a folder, a playlist, a picture, text) is refused before anything changes.
+  // no movie (a folder, a playlist, a picture, text) is refused before anything changes. What
+  // it raises names the file (EFileOpenError).
   void OpenMovie(const QString& fileName);
   // Pauses a playing movie, or lets a paused one go on.
   void TogglePause();
