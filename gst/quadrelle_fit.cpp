@@ -98,7 +98,7 @@ static void quadrelle_fit_class_init(QuadrelleFitClass* klass) {
   for (const GstPadDirection direction : {GST_PAD_SINK, GST_PAD_SRC})
     gst_element_class_add_pad_template(
         elementClass, gst_pad_template_new(direction == GST_PAD_SINK ? "sink" : "src", direction, GST_PAD_ALWAYS,
-                                           DrawnCaps()));
+                                           DrawnCaps().Get()));
 
   GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
   transformClass->transform_caps = TransformCaps;

@@ -410,9 +410,10 @@ static void quadrelle_views_class_init(QuadrelleViewsClass* klass) {
                                         "it once for all of them",
                                         "The Quadrelle developers <quadrelle@example.org>");
   gst_element_class_add_pad_template(
-      elementClass, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, gst_caps_from_string(SinkCaps)));
+      elementClass, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
+                                        TGstCapsHandle(gst_caps_from_string(SinkCaps), rmHasRef).Get()));
   gst_element_class_add_pad_template(elementClass, gst_pad_template_new_with_gtype("src_%u", GST_PAD_SRC, GST_PAD_REQUEST,
-                                                                                   DrawnCaps(), QUADRELLE_TYPE_VIEW_PAD));
+                                                                                   DrawnCaps().Get(), QUADRELLE_TYPE_VIEW_PAD));
   elementClass->request_new_pad = RequestNewPad;
   elementClass->release_pad = ReleasePad;
   elementClass->change_state = ChangeState;
