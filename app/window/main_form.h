@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/graph/filter.h"
-#include "app/graph/filter_graph.h"
-#include "app/graph/sample_grabber.h"
+#include "app/graph/pipeline/filter.h"
+#include "app/graph/pipeline/filter_graph.h"
+#include "app/graph/tap/sample_grabber.h"
 #include "app/window/play_state.h"
 #include "app/window/window_layout.h"
 #include "frame/frame_capture.h"

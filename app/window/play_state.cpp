@@ -1,6 +1,6 @@
 #include "app/window/play_state.h"
 
-#include "app/graph/filter_graph.h"
+#include "app/graph/pipeline/filter_graph.h"
 
 namespace quadrelle {
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <cstdint>
 
-#include "app/graph/graph_component.h"
+#include "app/graph/pipeline/graph_component.h"
 
 namespace quadrelle {
 

@@ -21,13 +21,13 @@
 #include <tuple>
 #include <vector>
 
-#include "app/graph/graph_component.h"
+#include "app/graph/pipeline/graph_component.h"
 #include "app/window/ds_track_bar.h"
 #include "app/window/play_pause_button.h"
 #include "app/window/time_display.h"
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 #include "support/colour_nearness.h"
 #include "support/delivered_times.h"
 #include "support/path_text.h"
