@@ -168,7 +168,8 @@ class PlayerTest : public ::testing::Test {
   }
 
   void Press(QKeyCombination key, QWidget* target = nullptr) {
-    QTest::keyClick(target ? target : &window_.Form(), key.key(), key.keyboardModifiers());
+    // Without a text: Qt's test keyboard knows none for the media keys.
+    QTest::sendKeyEvent(QTest::Click, target ? target : &window_.Form(), key.key(), QString(), key.keyboardModifiers());
   }
 
   const testing::TOwnUserFolders user_{"player-user"};
@@ -248,6 +249,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyCase{"M", {Key_M}, fcNone, 60, false, 1.0, true},
                       TKeyCase{"MTwice", {Key_M, Key_M}, fcNone, 60, false, 1.0, false}),
     [](const ::testing::TestParamInfo<TKeyCase>& param) { return std::string(param.param.Name); });
+
+TEST_F(PlayerTest, TheMediaKeysPauseAndStopAndPlayStartsAStoppedMovieFromTheBeginning) {
+  window_->OpenMovie(PathText(LongMovieWithSound()));
+  ASSERT_TRUE(window_->FilterGraph.PlayingPosition()->SeekTo(30 * kSecond));
+  Press(Key_MediaPause);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->FilterGraph.Paused(); }));
+  EXPECT_EQ(int{window_->PlayState.Playback()}, int{pbPaused});
+  Press(Key_MediaPause);
+  window_.WaitForQueuedCommands();
+  EXPECT_TRUE(window_->FilterGraph.Paused()) << "pause is no toggle";
+  Press(Key_MediaPlay);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->FilterGraph.Playing(); }));
+  EXPECT_EQ(int{window_->PlayState.Playback()}, int{pbPlaying});
+
+  Press(Key_MediaStop);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return StateOf(Pipeline()) == GST_STATE_READY; }));
+  EXPECT_EQ(int{window_->PlayState.Playback()}, int{pbPaused}) << "the button offers to play";
+  testing::TDeliveredTimes delivered(window_.Form());
+  Press(Key_Space);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !delivered.Times().empty(); }));
+  EXPECT_EQ(delivered.Times().front(), 0.0);
+  EXPECT_TRUE(ShownErrors().empty());
+}
 
 TEST_F(PlayerTest, TheTimeFollowsTheBarAndTheVolumeShowsBrieflyWhereTheTimeIs) {
   window_->OpenMovie(PathText(LongMovieWithSound()));
