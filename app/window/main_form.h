@@ -33,10 +33,10 @@ class TTimeDisplay;
 class TVideoWindow;
 
 // The program's one window: the open button, the play button, the position bar and the time on
-// a tool strip, the video
-// window over Stage3 and Stage2 beside them in the upper band, Stage1 across the bottom. It
-// owns the playback graph and the frame bitmap that every decoded frame is copied into and
-// every stage is painted from.
+// a tool strip, the video window over Stage3 and Stage2 beside them in the upper band, Stage1
+// across the bottom (window_layout.h), or any one of those views alone. It owns the playback
+// graph and the frame bitmap that every decoded frame is copied into and every stage is
+// painted from.
 //
 // The controls are public, as a window designer would leave them, so that tests can look at
 // and drive the window the way a user sees it.

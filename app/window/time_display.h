@@ -14,7 +14,7 @@ class TTimeDisplay final : public QLabel {
   Q_OBJECT
 
  public:
-  TTimeDisplay(const TDSTrackBar& trackBar, QWidget* parent = nullptr);
+  explicit TTimeDisplay(const TDSTrackBar& trackBar, QWidget* parent = nullptr);
 
   void ShowBriefly(const QString& note);
   // Whether a note is on show instead of the time.

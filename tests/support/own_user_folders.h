@@ -29,6 +29,8 @@ class TOwnUserFolders {
     SetPicturesFolder(root / "pictures");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Text(root / "config"));
   }
+  // The settings stay in the scratch tree: a window of a later test that stores something must
+  // not write into the real user's file either.
   ~TOwnUserFolders() {
     for (const auto& [name, value] : saved_) {
       if (value)
@@ -36,8 +38,6 @@ class TOwnUserFolders {
       else
         qunsetenv(name);
     }
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromLocal8Bit(saved_[1].second.value_or(qgetenv("HOME") + "/.config")));
   }
   TOwnUserFolders(const TOwnUserFolders&) = delete;
   TOwnUserFolders& operator=(const TOwnUserFolders&) = delete;
