@@ -3,8 +3,9 @@
 # its own (full screen is the window manager's to give): a
 # movie named on the command line plays; Space pauses it without pressing the focused Open
 # button; S writes snapshots of the movie's own size into the pictures folder and names them on
-# standard output; Down lowers the volume for the next run; F fills the screen and Escape
-# leaves it. Every folder of the user's is the test's own.
+# standard output; Down lowers the volume for the next run; 2 and 0 show Stage2 and the video
+# window alone, filling the window; F fills the screen and Escape leaves it. Every folder of
+# the user's is the test's own.
 #   player_keys.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/screen_checks.sh"
@@ -13,7 +14,7 @@ program=$1
 request_close=$2
 work=$3
 
-for tool in xdotool xprop identify convert gst-launch-1.0 openbox; do
+for tool in xdotool xprop xwininfo import identify convert gst-launch-1.0 openbox; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps --tests)" >&2; exit 1; }
 done
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
@@ -95,6 +96,26 @@ done
 
 press Down
 wait_for "Down did not store the volume" 5 grep -q '^VolumePercent=95$' "$XDG_CONFIG_HOME/quadrelle/quadrelle.conf"
+
+# One view alone fills the window, the 4:3 movie fitted to 757 x 624 by the stage's rule or the
+# renderer's: full width, 567 rows from row 28. The same key again brings the layout back.
+for view in 2 0; do
+  press "$view"
+  sleep 1.5
+  # The client area's own place on the screen, inside the window manager's frame.
+  origin_x=$(xwininfo -id "$window" | sed -n 's/ *Absolute upper-left X: *//p')
+  origin_y=$(xwininfo -id "$window" | sed -n 's/ *Absolute upper-left Y: *//p')
+  import -window root "$work/alone-$view.png"
+  expect_pixels "$work/alone-$view.png" "$origin_x" "$origin_y" 48 <<CHECKS || fail "key $view did not show its view alone (screenshot: $work/alone-$view.png)"
+top_bar 378 12 0 0 0
+upper_half 378 160 224 128 32
+lower_half 378 450 0 0 255
+bottom_bar 378 612 0 0 0
+left_edge 4 160 224 128 32
+right_edge 752 450 0 0 255
+CHECKS
+  press "$view"
+done
 
 screen=$(xdotool getdisplaygeometry)
 press f
