@@ -202,8 +202,13 @@ TEST_P(PlayerKeyTest, TheKeyActsOnTheMovieWhereverTheFocusIs) {
   });
   window_->OpenMovie(PathText(LongMovieWithSound()));
   PauseAt(60 * kSecond);
-  if (c.Focus == fcOpenButton) window_->Button1->setFocus();
-  if (c.Focus == fcPositionBar) window_->TrackBar->setFocus();
+  QWidget* const focused = c.Focus == fcOpenButton    ? static_cast<QWidget*>(window_->Button1)
+                           : c.Focus == fcPositionBar ? static_cast<QWidget*>(window_->TrackBar)
+                                                      : nullptr;
+  if (focused) {
+    focused->setFocus();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::focusWidget() == focused; }));
+  }
   for (const QKeyCombination key : c.Keys) {
     Press(key, QApplication::focusWidget());
     window_.WaitForQueuedCommands();
