@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +64,22 @@ fs::path BallMovie() {
                                 "videotestsrc pattern=ball animation-mode=frames num-buffers=20 ! "
                                 "video/x-raw,format=BGRx,width=64,height=48,framerate=10/1 ! avimux ! filesink name=sink");
 }
+
+// The same, compressed: `encoding` is the encoder and the container's muxer.
+fs::path BallMovieIn(const std::string& name, const std::string& encoding, const std::string& extension) {
+  return testing::RecordedMovie("ball-" + name,
+                                "videotestsrc pattern=ball animation-mode=frames num-buffers=20 ! "
+                                "video/x-raw,width=64,height=48,framerate=10/1 ! " + encoding + " ! filesink name=sink",
+                                extension);
+}
+
+struct TEndCase {
+  const char* Name;
+  const char* Encoding;
+  const char* Extension;
+};
+
+void PrintTo(const TEndCase& end, std::ostream* stream) { *stream << end.Name; }
 
 // The sound's level element in the graph, if the movie's sound is linked.
 GstElement* VolumeElement(GstElement* pipeline) {
@@ -314,8 +331,12 @@ TEST_F(PlayerTest, TheWheelOverTheVideoChangesTheVolume) {
   EXPECT_NEAR(SoundOf(Pipeline())->Level, 0.9, 1e-6);
 }
 
-TEST_F(PlayerTest, TheEndShowsTheLastFrameAndPlayingAgainStartsFromTheStart) {
-  window_.Open(BallMovie());
+class PlayerEndTest : public PlayerTest, public ::testing::WithParamInterface<TEndCase> {};
+
+// A compressed movie's very end lies past the start of its last frame, where a seek would show
+// nothing new.
+TEST_P(PlayerEndTest, TheEndShowsTheLastFrameAndPlayingAgainStartsFromTheStart) {
+  window_.Open(BallMovieIn(GetParam().Name, GetParam().Encoding, GetParam().Extension));
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   ASSERT_TRUE(ProcessEventsUntil([&] { return window_->PlayState.Playback() == pbEnded; }, 10000)) << "played through";
   ASSERT_TRUE(ProcessEventsUntil([&] { return AllViewsPainted(); }));
@@ -351,6 +372,17 @@ TEST_F(PlayerTest, TheEndShowsTheLastFrameAndPlayingAgainStartsFromTheStart) {
   EXPECT_EQ(window_->PlayState.Playback(), pbPlaying);
   EXPECT_TRUE(ShownErrors().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Movies, PlayerEndTest,
+                         ::testing::Values(TEndCase{"mjpeg-avi", "jpegenc ! avimux", ".avi"},
+                                           TEndCase{"mpeg4-avi", "avenc_mpeg4 ! avimux", ".avi"},
+                                           TEndCase{"theora-ogg", "theoraenc ! oggmux", ".ogg"},
+                                           TEndCase{"vp8-webm", "vp8enc ! webmmux", ".webm"}),
+                         [](const ::testing::TestParamInfo<TEndCase>& param) {
+                           std::string name = param.param.Name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST_F(PlayerTest, ASeekToTheEndWhilePlayingStopsThereEnded) {
   window_.Open(BallMovie());
