@@ -7,6 +7,7 @@
 #   open_movie.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/screen_checks.sh"
+source "$(dirname "$0")/private_home.sh"
 
 program=$1
 request_close=$2
@@ -20,8 +21,7 @@ unset QT_QPA_PLATFORM
 
 rm -rf "$work"
 mkdir -p "$work"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+use_private_home "$work"
 
 
 # A 4:3 movie whose halves differ, so a picture upside down or in the wrong place shows:
@@ -32,17 +32,6 @@ gst-launch-1.0 -q \
   ! video/x-raw,format=I420,width=320,height=120,framerate=10/1 \
   ! videobox bottom=-120 fill=blue ! video/x-raw,width=320,height=240 \
   ! avenc_mpeg4 bitrate=2000000 ! avimux ! filesink location="$movie"
-
-# Prints the id of the first visible window whose name matches, waiting up to $2 seconds.
-wait_for_window() {
-  local pattern=$1 seconds=$2 id
-  for ((tick = 0; tick < seconds * 10; tick++)); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 
 "$program" >"$work/program.log" 2>&1 &
 pid=$!

@@ -5,6 +5,7 @@
 #   special_files.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/screen_checks.sh"
+source "$(dirname "$0")/private_home.sh"
 
 program=$1
 request_close=$2
@@ -15,9 +16,8 @@ require_x_display
 unset QT_QPA_PLATFORM
 
 rm -rf "$work"
-mkdir -p "$work/home"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$work"
+use_private_home "$work"
 # The message box carries the program's name.
 box_title="^$(basename "$program")\$"
 
