@@ -29,13 +29,16 @@ mkfifo "$pipe"
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
 window=$(wait_for_window '^Quadrelle Demo$' 30) || fail "the main window did not appear"
-box=$(wait_for_window "$box_title" 30) || fail "no message box for the named pipe"
-"$request_close" "$box"
-for ((tick = 0; tick < 100; tick++)); do
-  xdotool search --onlyvisible --name "$box_title" >/dev/null 2>&1 || break
-  sleep 0.1
+wait_for_window "$box_title" 30 >/dev/null || fail "no message box for the named pipe"
+# Closed as the user closes it. The toolkit may show a window of that name for a moment as it
+# maps the box, so the close goes to whichever of that name is on show until none is.
+for ((tick = 0; tick < 50; tick++)); do
+  box=$(xdotool search --onlyvisible --name "$box_title" 2>/dev/null | head -1 || true)
+  [ -n "$box" ] || break
+  "$request_close" "$box" 2>/dev/null || true
+  sleep 0.2
 done
-xdotool search --onlyvisible --name "$box_title" >/dev/null 2>&1 && fail "the message box did not close"
+[ -z "$box" ] || fail "the message box did not close"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" ctrl+q
 wait_for_end "$pid" 10
