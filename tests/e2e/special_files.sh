@@ -28,7 +28,7 @@ mkfifo "$pipe"
 "$program" "$pipe" >"$work/program.log" 2>&1 &
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-window=$(wait_for_window '^Quadrelle Demo$' 30) || fail "the main window did not appear"
+wait_for_window '^Quadrelle Demo$' 30 >/dev/null || fail "the main window did not appear"
 wait_for_window "$box_title" 30 >/dev/null || fail "no message box for the named pipe"
 # Closed as the user closes it. The toolkit may show a window of that name for a moment as it
 # maps the box, so the close goes to whichever of that name is on show until none is.
@@ -39,8 +39,11 @@ for ((tick = 0; tick < 50; tick++)); do
   sleep 0.2
 done
 [ -z "$box" ] || fail "the message box did not close"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" ctrl+q
+# Looked up again: the toolkit may have replaced the main window's native window meanwhile.
+window=$(wait_for_window '^Quadrelle Demo$' 10) || fail "the main window is gone"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+# The program may be gone before the keys are let go of, which xdotool reports as an error.
+xdotool key --window "$window" ctrl+q 2>/dev/null || true
 wait_for_end "$pid" 10
 [ -n "$status" ] || fail "Ctrl+Q did not end the program after the named pipe"
 [ "$status" = 0 ] || fail "the program ended with status $status after the named pipe"
