@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -16,6 +17,9 @@
 #include <array>
 #include <mutex>
 
+#include "app/graph/direct_show_exception.h"
+#include "app/graph/file_head_type.h"
+#include "app/graph/movie_trial.h"
 #include "app/graph/not_a_movie.h"
 #include "app/window/busy_cursor.h"
 #include "app/window/ds_track_bar.h"
@@ -247,15 +251,21 @@ void TMainForm::OpenDroppedMovie(const QUrl& url) {
 
 void TMainForm::OpenMovie(const QString& fileName) {
   // Told before anything is stopped, so that what plays goes on.
-  if (const std::optional<std::string> kind = WhatTheFileIsInstead(fileName))
+  const TGstCapsHandle headType = TypeOfFileHead(QFile::encodeName(fileName).constData());
+  if (const std::optional<std::string> kind = WhatTheFileIsInstead(fileName, headType.Get()))
     throw Exception(fileName.toStdString() + " is " + *kind + ", not a movie");
   // Rendering waits for the movie's first picture, which can take seconds.
   const TBusyCursor busy;
+  try {
+    TryMovie(fileName, headType.Get());
+  } catch (const EDirectShowException& error) {
+    throw Exception(fileName.toStdString() + " cannot be played: " + error.what());
+  }
   FilterGraph.Stop();
   FilterGraph.SetActive(false);
   FilterGraph.ClearGraph();
   FilterGraph.SetActive(true);
-  FilterGraph.RenderFile(fileName);
+  FilterGraph.RenderFile(fileName, headType.Get());
   RememberMovieFolder(fileName);
 
   int videoWidth = 0;
