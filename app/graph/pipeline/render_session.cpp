@@ -1,0 +1,430 @@
+#include "app/graph/pipeline/render_session.h"
+
+#include <gst/audio/streamvolume.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/graph/decoding/stream_description.h"
+#include "app/graph/errors/direct_show_exception.h"
+#include "app/graph/errors/graph_error_codes.h"
+#include "app/graph/pipeline/element_factory.h"
+#include "app/graph/pipeline/graph_debug.h"
+#include "media/glib_owned.h"
+#include "media/gst_cast.h"
+
+namespace quadrelle {
+
+namespace {
+
+const char* ProgramName() {
+  const char* name = g_get_prgname();
+  return name ? name : "quadrelle";
+}
+
+TGstCapsHandle StreamCapsOf(GstPad* pad) {
+  TGstCapsHandle caps(gst_pad_get_current_caps(pad), rmHasRef);
+  if (!caps) caps = TGstCapsHandle(gst_pad_query_caps(pad, nullptr), rmHasRef);
+  return caps;
+}
+
+TMediaKind MediaKindOf(GstPad* pad) {
+  const TGstCapsHandle caps = StreamCapsOf(pad);
+  if (!caps || gst_caps_is_empty(caps.Get()) || gst_caps_is_any(caps.Get())) return mkOther;
+  const std::string_view name = gst_structure_get_name(gst_caps_get_structure(caps.Get(), 0));
+  // Motion JPEG is a stream of still images: "image/jpeg".
+  if (name.starts_with("video/") || name.starts_with("image/")) return mkVideo;
+  if (name.starts_with("audio/")) return mkAudio;
+  return mkOther;
+}
+
+TGstPadHandle SinkPadOf(GstElement* element) {
+  return TGstPadHandle(gst_element_get_static_pad(element, "sink"), rmHasRef);
+}
+
+[[noreturn]] void RaiseLinkFailure(GstElement* source, GstElement* sink) {
+  TGStringOwner sourceName(gst_element_get_name(source));
+  TGStringOwner sinkName(gst_element_get_name(sink));
+  throw EDirectShowException(
+      "Could not connect \"" + std::string(sourceName.get()) + "\" to \"" + std::string(sinkName.get()) + "\".",
+      GraphErrorCode(GST_CORE_ERROR, GST_CORE_ERROR_PAD));
+}
+
+void Link(GstElement* source, GstElement* sink) {
+  if (!gst_element_link(source, sink)) RaiseLinkFailure(source, sink);
+}
+
+// A failure on a streaming thread cannot be raised; it goes to the bus as the element's error.
+void PostError(GstElement* element, GQuark domain, gint code, const std::string& text) {
+  TGErrorOwner error(g_error_new_literal(domain, code, text.c_str()));
+  gst_element_post_message(element, gst_message_new_error(GstSafeCast<GstObject>(element), error.get(), nullptr));
+}
+
+void LinkPads(GstPad* source, GstElement* sink) {
+  TGstPadHandle sinkPad = SinkPadOf(sink);
+  if (TGstPadHandle peer{gst_pad_get_peer(sinkPad.Get()), rmHasRef}) gst_pad_unlink(peer.Get(), sinkPad.Get());
+  if (gst_pad_link(source, sinkPad.Get()) == GST_PAD_LINK_OK) return;
+  TGStringOwner sinkName(gst_element_get_name(sink));
+  PostError(sink, GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
+            "Could not connect a stream of the movie to \"" + std::string(sinkName.get()) + "\".");
+}
+
+// A container may store seconds of one stream before the other's first data (Matroska often
+// does). A queue that also stopped at a second or two of data would then hold the splitter
+// until the graph plays, while the graph waits for the other stream's first picture or sound
+// before it can play. Limited by memory alone, it lets the splitter read on.
+void LimitByBytesOnly(GstElement* queue) {
+  g_object_set(queue, "max-size-time", guint64{0}, "max-size-buffers", 0u, nullptr);
+}
+
+// Downstream first, so that no element receives data before its consumer is ready for it.
+void StartChain(const std::vector<TGstElementHandle>& chain) {
+  for (auto element = chain.rbegin(); element != chain.rend(); ++element) gst_element_sync_state_with_parent(element->Get());
+}
+
+bool IsRaw(const GstCaps* caps) {
+  const std::string_view name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+  return name == "video/x-raw" || name == "audio/x-raw";
+}
+
+// The element that gave out the stream on the decoder selection's pad: the decoder selection
+// puts a capsfilter behind each parser, which only passes the parser's stream on.
+GstElementFactory* FactoryOfGiver(GstPad* pad) {
+  TGstPadHandle output(GST_IS_GHOST_PAD(pad) ? gst_ghost_pad_get_target(GST_GHOST_PAD(pad)) : nullptr, rmHasRef);
+  while (output) {
+    const TGstElementHandle giver(gst_pad_get_parent_element(output.Get()), rmHasRef);
+    if (!giver) return nullptr;
+    GstElementFactory* factory = gst_element_get_factory(giver.Get());
+    if (!factory || std::string_view(GST_OBJECT_NAME(factory)) != kCapsFilter.Factory) return factory;
+    const TGstPadHandle input = SinkPadOf(giver.Get());
+    output = TGstPadHandle(gst_pad_get_peer(input.Get()), rmHasRef);
+  }
+  return nullptr;
+}
+
+// Asked by the decoder selection before it looks for an element to take the stream further.
+// Where it would find none, it would fail as a whole, and a failing element fails the graph's
+// start: the stream goes on undecoded instead, and the session sets it aside. Where it finds
+// some, it tries them in the order of their rank, and what decodes is what plays. It never
+// plugs the element that gave the stream out again (a parser behind itself).
+gboolean ContinueWhereAnElementTakesIt(GstElement*, GstPad* pad, GstCaps* caps, gpointer) {
+  GstElementFactory* giver = FactoryOfGiver(pad);
+  GList* candidates = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE, GST_RANK_MARGINAL);
+  GList* taking = gst_element_factory_list_filter(candidates, caps, GST_PAD_SINK, FALSE);
+  bool continues = false;
+  for (const GList* item = taking; item && !continues; item = item->next) continues = item->data != giver;
+  gst_plugin_feature_list_free(taking);
+  gst_plugin_feature_list_free(candidates);
+  return continues;
+}
+
+GstPadProbeReturn KeepBlocked(GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }
+
+GstPadProbeReturn DropAll(GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_DROP; }
+
+}  // namespace
+
+TRenderSession::TRenderSession(GstElement* pipeline, const char* location, const TRenderElements& elements)
+    : pipeline_(pipeline, rmNeedsRef), trial_(elements.Trial) {
+  splitter_ = TGstElementHandle(AddStandIn(elements.Splitter, kAviDemux), rmNeedsRef);
+  videoDecoder_ = TGstElementHandle(AddStandIn(elements.VideoDecoder, kDecodeBin), rmNeedsRef);
+  renderer_ = TGstElementHandle(AddStandIn(elements.VideoRenderer, kFakeSink), rmNeedsRef);
+  if (elements.FrameTap) videoOutput_.Elements.emplace_back(elements.FrameTap, rmNeedsRef);
+  videoOutput_.Elements.push_back(renderer_);
+  videoOutput_.InPipeline = true;
+
+  GstElement* source = AddElement(kFileSource);
+  g_object_set(source, "location", location, nullptr);
+  Link(source, splitter_.Get());
+  if (elements.FrameTap) Link(elements.FrameTap, renderer_.Get());
+
+  connections_.emplace_back(splitter_.Get(), "pad-added", G_CALLBACK(SplitterPadAdded), this);
+  connections_.emplace_back(splitter_.Get(), "no-more-pads", G_CALLBACK(SplitterNoMorePads), this);
+}
+
+TRenderSession::~TRenderSession() {
+  // No streaming thread runs any more: the probes and connections go without the lock.
+  connections_.clear();
+  streams_.clear();
+}
+
+GstElement* TRenderSession::AddElement(const TElementKind& kind) {
+  TGstElementHandle element = MakeElement(kind);
+  gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+  return element.Get();
+}
+
+GstElement* TRenderSession::AddStandIn(GstElement* element, const TElementKind& kind) {
+  return element ? element : AddElement(kind);
+}
+
+void TRenderSession::SplitterPadAdded(GstElement*, GstPad* pad, gpointer self) {
+  const TMediaKind kind = MediaKindOf(pad);
+  if (kind != mkOther) static_cast<TRenderSession*>(self)->AddStream(pad, kind);
+}
+
+void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
+  bool useVideoDecoder = false;
+  {
+    std::lock_guard guard(lock_);
+    if (!std::exchange(groupOpen_, true)) groupHasVideo_ = groupHasSound_ = false;
+    // A second stream of a kind within one group (another language, another angle) stays
+    // unlinked: only a later group replaces what plays.
+    if (std::exchange(kind == mkVideo ? groupHasVideo_ : groupHasSound_, true)) return;
+    useVideoDecoder = kind == mkVideo && !std::exchange(videoDecoderTaken_, true);
+  }
+  PutBackOutput(kind);
+  std::vector<TGstElementHandle> chain = useVideoDecoder ? AddChain({kQueue}) : AddChain({kQueue, kDecodeBin});
+  if (chain.empty()) return;
+  if (useVideoDecoder) {
+    // A movie whose first streams had no video took the unused decoder out.
+    if (!InPipeline(videoDecoder_.Get())) gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), videoDecoder_.Get());
+    if (!gst_element_link(chain.back().Get(), videoDecoder_.Get()))
+      return PostError(videoDecoder_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION, "Could not connect the video decoder.");
+    chain.push_back(videoDecoder_);
+  }
+  GstElement* queue = chain.front().Get();
+  GstElement* decoder = chain.back().Get();
+  LimitByBytesOnly(queue);
+
+  auto stream = std::make_unique<TStream>(TStream{this, kind, 0, false, {}, {}, {}, {}, chain, {}});
+  if (useVideoDecoder) stream->Elements.pop_back();
+  stream->Connections.emplace_back(decoder, "pad-added", G_CALLBACK(StreamDecoded), stream.get());
+  stream->Connections.emplace_back(decoder, "autoplug-continue", G_CALLBACK(ContinueWhereAnElementTakesIt), nullptr);
+  {
+    std::lock_guard guard(lock_);
+    stream->Generation = kind == mkVideo ? ++newestVideo_ : ++newestSound_;
+    streams_.push_back(std::move(stream));
+  }
+  // The graph brings its elements to PAUSED in an order of its own, and a splitter that came
+  // with the movie may be among the first: it then pushes before the decoder or the renderer
+  // has left READY. An element still in READY refuses the first picture, which stops the
+  // splitter for good, and the movie never becomes ready. So the stream's whole path is
+  // started here before the splitter's pad is linked.
+  StartChain(chain);
+  LinkPads(pad, queue);
+}
+
+void TRenderSession::ForgetStreams() {
+  const std::vector<std::unique_ptr<TStream>> streams = std::exchange(streams_, {});
+  for (const std::unique_ptr<TStream>& stream : streams)
+    for (const TGstElementHandle& element : stream->Elements) {
+      gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+      gst_element_set_state(element.Get(), GST_STATE_NULL);
+    }
+  for (TOutput* output : {&videoOutput_, &soundOutput_}) {
+    output->Playing = output->Waiting = nullptr;
+    output->PlayingEnded = false;
+  }
+  missingDecoders_.clear();
+  groupOpen_ = allPadsAdded_ = videoDecoderTaken_ = refused_ = false;
+}
+
+void TRenderSession::SplitterNoMorePads(GstElement*, gpointer self) {
+  auto& session = *static_cast<TRenderSession*>(self);
+  bool noVideo = false;
+  {
+    std::lock_guard guard(session.lock_);
+    session.groupOpen_ = false;
+    session.allPadsAdded_ = true;
+    noVideo = session.newestVideo_ == 0;
+  }
+  // Its renderer would wait for a first picture that never comes, and its decoder for a stream,
+  // and the graph would never become ready to play.
+  if (noVideo) {
+    session.TakeOutOutput(mkVideo);
+    session.TakeOutUnusedVideoDecoder();
+  }
+  session.RefuseIfNothingPlays();
+}
+
+void TRenderSession::StreamDecoded(GstElement*, GstPad* pad, gpointer data) {
+  auto& stream = *static_cast<TStream*>(data);
+  if (MediaKindOf(pad) != stream.Kind) return;
+  const TGstCapsHandle caps = StreamCapsOf(pad);
+  if (IsRaw(caps.Get()))
+    stream.Session->ConnectOutput(stream, pad);
+  else
+    stream.Session->SetAside(stream, pad, caps.Get());
+}
+
+void TRenderSession::ConnectOutput(TStream& stream, GstPad* decoded) {
+  // Held back before anything can pass, so that the stream that plays ends first.
+  TPadProbe block(decoded, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, KeepBlocked, nullptr);
+  TPadProbe gate(decoded, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, DropOnceReplaced, &stream);
+  TOutput& output = OutputOf(stream.Kind);
+  GstElement* head = nullptr;
+  {
+    std::lock_guard guard(lock_);
+    stream.Decoded = TGstPadHandle(decoded, rmNeedsRef);
+    stream.Gate = std::move(gate);
+    const bool newest = stream.Generation == (stream.Kind == mkVideo ? newestVideo_ : newestSound_);
+    if (!newest) return;  // replaced before it began
+    if (output.Playing && !output.PlayingEnded) {
+      stream.Block = std::move(block);
+      output.Waiting = &stream;
+      return;
+    }
+    output.Playing = &stream;
+    output.PlayingEnded = false;
+    output.Waiting = nullptr;
+    head = output.Elements.front().Get();
+  }
+  LinkPads(decoded, head);
+}
+
+// On the thread of the stream that plays: each of its buffers and events passes this gate.
+GstPadProbeReturn TRenderSession::DropOnceReplaced(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto& stream = *static_cast<TStream*>(data);
+  TRenderSession& session = *stream.Session;
+  TOutput& output = session.OutputOf(stream.Kind);
+  const auto* event = (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) ? GST_PAD_PROBE_INFO_EVENT(info) : nullptr;
+  const bool end = event && GST_EVENT_TYPE(event) == GST_EVENT_EOS;
+  TStream* next = nullptr;
+  GstElement* head = nullptr;
+  {
+    std::lock_guard guard(session.lock_);
+    if (output.Playing != &stream) return GST_PAD_PROBE_DROP;
+    if (!end) return GST_PAD_PROBE_OK;
+    const std::uint32_t newest = stream.Kind == mkVideo ? session.newestVideo_ : session.newestSound_;
+    if (newest == stream.Generation) {
+      output.PlayingEnded = true;
+      return GST_PAD_PROBE_OK;
+    }
+    // A newer stream takes the output over; the output does not end.
+    next = std::exchange(output.Waiting, nullptr);
+    output.Playing = next;
+    output.PlayingEnded = false;
+    head = output.Elements.front().Get();
+  }
+  if (next) {
+    LinkPads(next->Decoded.Get(), head);
+    TPadProbe block;
+    {
+      std::lock_guard guard(session.lock_);
+      block = std::move(next->Block);
+    }
+  }
+  return GST_PAD_PROBE_DROP;
+}
+
+void TRenderSession::SetAside(TStream& stream, GstPad* undecoded, const GstCaps* caps) {
+  TPadProbe sink(undecoded, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, DropAll, nullptr);
+  GST_CAT_INFO(quadrelle_graph_debug, "setting aside a stream no installed decoder takes: %" GST_PTR_FORMAT, static_cast<const void*>(caps));
+  if (!trial_) std::fprintf(stderr, "%s: no decoder for %s; the stream is set aside\n", ProgramName(), StreamInWords(caps).c_str());
+  bool kindPlays = false;
+  {
+    std::lock_guard guard(lock_);
+    stream.SetAside = true;
+    stream.Sink = std::move(sink);
+    missingDecoders_.push_back(MissingDecoderDescription(caps));
+    kindPlays = std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+      return other->Kind == stream.Kind && !other->SetAside;
+    });
+  }
+  if (!kindPlays) TakeOutOutput(stream.Kind);
+  RefuseIfNothingPlays();
+}
+
+void TRenderSession::RefuseIfNothingPlays() {
+  std::string missing;
+  {
+    std::lock_guard guard(lock_);
+    if (!allPadsAdded_ || refused_ || streams_.empty()) return;
+    if (std::any_of(streams_.begin(), streams_.end(), [](const std::unique_ptr<TStream>& stream) { return !stream->SetAside; }))
+      return;
+    refused_ = true;
+    for (const std::string& decoder : missingDecoders_) missing += (missing.empty() ? "" : ", ") + decoder;
+  }
+  PostError(splitter_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN,
+            "The movie cannot be played: this system lacks the " + missing + ".");
+}
+
+bool TRenderSession::InPipeline(GstElement* element) const {
+  return gst_object_has_as_parent(GstSafeCast<GstObject>(element), GstSafeCast<GstObject>(pipeline_.Get()));
+}
+
+void TRenderSession::TakeOutUnusedVideoDecoder() {
+  {
+    std::lock_guard guard(lock_);
+    if (videoDecoderTaken_) return;
+  }
+  if (!InPipeline(videoDecoder_.Get())) return;
+  gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), videoDecoder_.Get());
+  gst_element_set_state(videoDecoder_.Get(), GST_STATE_NULL);
+}
+
+void TRenderSession::PutBackOutput(TMediaKind kind) {
+  TOutput& output = OutputOf(kind);
+  std::vector<TGstElementHandle> elements;
+  {
+    std::lock_guard guard(lock_);
+    if (output.InPipeline) return;
+    output.InPipeline = true;
+    elements = output.Elements;
+  }
+  if (elements.empty()) {
+    // The sound output is made with the movie's first sound stream.
+    elements = AddChain({kAudioConvert, kAudioResample, trial_ ? kFakeSink : kAutoAudioSink});
+    if (elements.empty()) return;
+    std::lock_guard guard(lock_);
+    output.Elements = elements;
+    audioSink_ = elements.back();
+  } else {
+    for (const TGstElementHandle& element : elements) gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+    for (std::size_t index = 1; index < elements.size(); ++index) gst_element_link(elements[index - 1].Get(), elements[index].Get());
+  }
+  StartChain(elements);
+}
+
+void TRenderSession::TakeOutOutput(TMediaKind kind) {
+  TOutput& output = OutputOf(kind);
+  std::vector<TGstElementHandle> elements;
+  {
+    std::lock_guard guard(lock_);
+    if (!std::exchange(output.InPipeline, false)) return;
+    elements = output.Elements;
+  }
+  // Removing an element whose state change is pending lets the graph complete its own.
+  for (const TGstElementHandle& element : elements) {
+    gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+    gst_element_set_state(element.Get(), GST_STATE_NULL);
+  }
+}
+
+std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<TElementKind> kinds) {
+  std::vector<TGstElementHandle> chain;
+  for (const TElementKind& kind : kinds) {
+    TGstElementHandle element = TryMakeElement(kind);
+    if (!element) {
+      PostError(pipeline_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, MissingElementText(kind));
+      return {};
+    }
+    gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+    if (!chain.empty() && !gst_element_link(chain.back().Get(), element.Get())) {
+      PostError(element.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
+                "Could not connect \"" + std::string(kind.Factory) + "\".");
+      return {};
+    }
+    chain.push_back(std::move(element));
+  }
+  return chain;
+}
+
+void TRenderSession::SetFullVolume() {
+  std::lock_guard guard(lock_);
+  if (!audioSink_) return;
+  // The automatic sink is a bin around the real output.
+  GstBin* bin = GstSafeCast<GstBin>(audioSink_.Get());
+  const TGstElementHandle output =
+      bin ? TGstElementHandle(gst_bin_get_by_interface(bin, GST_TYPE_STREAM_VOLUME), rmHasRef) : audioSink_;
+  if (GstStreamVolume* volume = GstSafeCast<GstStreamVolume>(output.Get())) {
+    gst_stream_volume_set_volume(volume, GST_STREAM_VOLUME_FORMAT_LINEAR, 1.0);
+    gst_stream_volume_set_mute(volume, FALSE);
+  }
+}
+
+}  // namespace quadrelle

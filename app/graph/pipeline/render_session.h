@@ -1,0 +1,152 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/graph/pipeline/gst_elements.h"
+#include "media/gst_handle.h"
+#include "media/gst_signal_connection.h"
+#include "media/pad_probe.h"
+
+namespace quadrelle {
+
+// The elements a rendered file runs through. A role left null is filled by a plain element of
+// its kind (the splitter avidemux, the video decoder decodebin, the renderer a synchronised
+// fakesink); without a frame tap the decoder feeds the renderer directly. A graph that only
+// tries whether a movie plays sends the sound to a fakesink, and leaves the naming of the
+// streams set aside to the graph that plays it.
+struct TRenderElements {
+  GstElement* Splitter = nullptr;
+  GstElement* VideoDecoder = nullptr;
+  GstElement* FrameTap = nullptr;
+  GstElement* VideoRenderer = nullptr;
+  bool Trial = false;
+};
+
+enum TMediaKind : std::uint8_t { mkOther, mkVideo, mkAudio };
+
+// One file rendered into the graph: file -> splitter; each of the splitter's streams -> queue
+// -> a decoder of its own -> the output of its kind: frame tap -> renderer for the video,
+// audioconvert -> audioresample -> sound sink for the sound. The queues let one stream wait in
+// its sink for the graph to play while the splitter's single thread goes on feeding the other.
+//
+// Streams come in groups, each ended by the splitter's no-more-pads: the movie's streams at the
+// start, and those that replace them where a chained or joined movie changes (the splitter then
+// adds the new streams and removes the old ones). Within a group the first stream of each kind
+// plays and the others stay unlinked. A stream of a later group takes over its kind's output
+// from the stream before it: what is still on its way from the old stream is dropped, its end
+// included, so that the output does not end while the new stream begins. A kind that the new
+// group lacks keeps its old stream to its end: a movie whose video ends while the sound goes on
+// keeps its last picture on show, as at the end of any movie, rather than going black for a
+// while the user cannot tell from a fault.
+//
+// Each stream's decoder is GStreamer's automatic decoder selection, which tries the installed
+// decoders that take the stream in the order of their rank; the first video stream's decoder is
+// the graph's video decoder. A stream that none of them can decode is set aside, as if the movie
+// did not have it, so that the rest plays: its output leaves the graph when no other stream
+// feeds it, because its sink would wait for ever for a first picture or sound, and it comes
+// back with the next stream of its kind. Each stream set aside is named on standard error. A
+// movie none of whose streams can be decoded is refused with an error that names the decoders.
+//
+// The splitter finds its streams on its streaming thread, so the linking happens there, and
+// again each time the graph starts from stopped (the splitter then offers its streams anew).
+// Every element the session adds belongs to the pipeline; the owner removes them. Destroy the
+// session only once the pipeline is stopped (READY or NULL), when no callback can run.
+class TRenderSession {
+ public:
+  // location: the file name as the file system spells it; it only ever becomes a property.
+  TRenderSession(GstElement* pipeline, const char* location, const TRenderElements& elements);
+  TRenderSession(const TRenderSession&) = delete;
+  TRenderSession& operator=(const TRenderSession&) = delete;
+  ~TRenderSession();
+
+  GstElement* VideoRenderer() const { return renderer_.Get(); }
+  // The graph has stopped (READY): the splitter offers its streams anew when it starts again,
+  // so the streams of this run and their elements go. Call on the window thread.
+  void ForgetStreams();
+  // Full volume on the sound output, where it has a volume of its own. Call once prerolled.
+  void SetFullVolume();
+
+ private:
+  struct TStream {
+    TRenderSession* Session;
+    TMediaKind Kind;
+    // Counted per kind from 1 in the order the splitter offers the streams.
+    std::uint32_t Generation;
+    bool SetAside = false;
+    // The decoded output, once the decoder has found one, and the probes on it: the gate that
+    // drops what comes after the stream lost its output, and the block that holds a stream
+    // back while the one before it still plays.
+    TGstPadHandle Decoded;
+    TPadProbe Gate;
+    TPadProbe Block;
+    // On the undecoded output of a stream set aside: what comes out is taken and dropped, so
+    // that the stream does not stop the splitter for want of a consumer.
+    TPadProbe Sink;
+    // What the session added for the stream alone: its queue, and its decoder unless that is
+    // the graph's video decoder.
+    std::vector<TGstElementHandle> Elements;
+    std::vector<TSignalConnection> Connections;
+  };
+  // The elements that take one kind's decoded streams, and the stream that feeds them.
+  struct TOutput {
+    std::vector<TGstElementHandle> Elements;
+    bool InPipeline = false;
+    TStream* Playing = nullptr;
+    bool PlayingEnded = false;
+    // A decoded stream held back until the one that plays ends.
+    TStream* Waiting = nullptr;
+  };
+
+  static void SplitterPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
+  static void SplitterNoMorePads(GstElement* splitter, gpointer self);
+  static void StreamDecoded(GstElement* decoder, GstPad* pad, gpointer stream);
+  static GstPadProbeReturn DropOnceReplaced(GstPad* pad, GstPadProbeInfo* info, gpointer stream);
+
+  GstElement* AddElement(const TElementKind& kind);
+  GstElement* AddStandIn(GstElement* element, const TElementKind& kind);
+  void AddStream(GstPad* pad, TMediaKind kind);
+  void ConnectOutput(TStream& stream, GstPad* decoded);
+  void SetAside(TStream& stream, GstPad* undecoded, const GstCaps* caps);
+  void RefuseIfNothingPlays();
+  TOutput& OutputOf(TMediaKind kind) { return kind == mkVideo ? videoOutput_ : soundOutput_; }
+  void PutBackOutput(TMediaKind kind);
+  void TakeOutOutput(TMediaKind kind);
+  void TakeOutUnusedVideoDecoder();
+  bool InPipeline(GstElement* element) const;
+  // Makes, adds and links elements one after the other; empty (and an error posted) on failure.
+  std::vector<TGstElementHandle> AddChain(std::initializer_list<TElementKind> kinds);
+
+  TGstElementHandle pipeline_;
+  TGstElementHandle splitter_;
+  TGstElementHandle videoDecoder_;
+  TGstElementHandle renderer_;
+  TGstElementHandle audioSink_;
+  const bool trial_;
+
+  // Guards what the streaming threads set and read. GStreamer is never called under it,
+  // because GStreamer calls back into the session with its own locks held.
+  std::mutex lock_;
+  TOutput videoOutput_;
+  TOutput soundOutput_;
+  std::vector<std::unique_ptr<TStream>> streams_;
+  std::vector<std::string> missingDecoders_;
+  // The generation of the newest stream of each kind, counted from 1; 0 for none yet.
+  std::uint32_t newestVideo_ = 0;
+  std::uint32_t newestSound_ = 0;
+  bool groupOpen_ = false;
+  bool groupHasVideo_ = false;
+  bool groupHasSound_ = false;
+  bool allPadsAdded_ = false;
+  bool videoDecoderTaken_ = false;
+  bool refused_ = false;
+  std::vector<TSignalConnection> connections_;
+};
+
+}  // namespace quadrelle
