@@ -190,13 +190,15 @@ void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
   GstElement* decoder = chain.back().Get();
   LimitByBytesOnly(queue);
 
-  auto stream = std::make_unique<TStream>(TStream{this, kind, 0, false, {}, {}, {}, {}, chain, {}});
+  auto stream = std::make_unique<TStream>(TStream{this, kind, 0, TStreamState::Decoding, {}, {}, {}, {}, chain, {}});
   if (useVideoDecoder) stream->Elements.pop_back();
   stream->Connections.emplace_back(decoder, "pad-added", G_CALLBACK(StreamDecoded), stream.get());
   stream->Connections.emplace_back(decoder, "autoplug-continue", G_CALLBACK(ContinueWhereAnElementTakesIt), nullptr);
   {
     std::lock_guard guard(lock_);
     stream->Generation = kind == mkVideo ? ++newestVideo_ : ++newestSound_;
+    GST_CAT_INFO(quadrelle_graph_debug, "%s stream %u from %" GST_PTR_FORMAT, kind == mkVideo ? "video" : "sound",
+                 stream->Generation, static_cast<void*>(pad));
     streams_.push_back(std::move(stream));
   }
   // The graph brings its elements to PAUSED in an order of its own, and a splitter that came
@@ -215,10 +217,6 @@ void TRenderSession::ForgetStreams() {
       gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
       gst_element_set_state(element.Get(), GST_STATE_NULL);
     }
-  for (TOutput* output : {&videoOutput_, &soundOutput_}) {
-    output->Playing = output->Waiting = nullptr;
-    output->PlayingEnded = false;
-  }
   missingDecoders_.clear();
   groupOpen_ = allPadsAdded_ = videoDecoderTaken_ = refused_ = false;
 }
@@ -255,59 +253,82 @@ void TRenderSession::ConnectOutput(TStream& stream, GstPad* decoded) {
   // Held back before anything can pass, so that the stream that plays ends first.
   TPadProbe block(decoded, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, KeepBlocked, nullptr);
   TPadProbe gate(decoded, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, DropOnceReplaced, &stream);
-  TOutput& output = OutputOf(stream.Kind);
   GstElement* head = nullptr;
   {
     std::lock_guard guard(lock_);
     stream.Decoded = TGstPadHandle(decoded, rmNeedsRef);
     stream.Gate = std::move(gate);
-    const bool newest = stream.Generation == (stream.Kind == mkVideo ? newestVideo_ : newestSound_);
-    if (!newest) return;  // replaced before it began
-    if (output.Playing && !output.PlayingEnded) {
+    if (EarlierStreamUnfinished(stream)) {
+      GST_CAT_INFO(quadrelle_graph_debug, "stream %u waits for the streams before it", stream.Generation);
+      stream.State = TStreamState::Waiting;
       stream.Block = std::move(block);
-      output.Waiting = &stream;
       return;
     }
-    output.Playing = &stream;
-    output.PlayingEnded = false;
-    output.Waiting = nullptr;
-    head = output.Elements.front().Get();
+    GST_CAT_INFO(quadrelle_graph_debug, "stream %u plays", stream.Generation);
+    stream.State = TStreamState::Playing;
+    head = OutputOf(stream.Kind).Elements.front().Get();
   }
   LinkPads(decoded, head);
+}
+
+bool TRenderSession::EarlierStreamUnfinished(const TStream& stream) const {
+  return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+    return other->Kind == stream.Kind && other->Generation < stream.Generation && other->State != TStreamState::Ended &&
+           other->State != TStreamState::SetAside;
+  });
+}
+
+bool TRenderSession::LaterStreamComing(const TStream& stream) const {
+  return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+    return other->Kind == stream.Kind && other->Generation > stream.Generation && other->State != TStreamState::SetAside;
+  });
+}
+
+TRenderSession::TStream* TRenderSession::TakeNextWaiting(TMediaKind kind) {
+  for (const std::unique_ptr<TStream>& stream : streams_) {
+    if (stream->Kind != kind || stream->State == TStreamState::Ended || stream->State == TStreamState::SetAside) continue;
+    // The oldest stream that has not finished: it plays next, once it is decoded.
+    if (stream->State != TStreamState::Waiting) return nullptr;
+    GST_CAT_INFO(quadrelle_graph_debug, "stream %u follows", stream->Generation);
+    stream->State = TStreamState::Playing;
+    return stream.get();
+  }
+  return nullptr;
+}
+
+void TRenderSession::HandOver(TStream& next) {
+  GstElement* head = nullptr;
+  {
+    std::lock_guard guard(lock_);
+    head = OutputOf(next.Kind).Elements.front().Get();
+  }
+  LinkPads(next.Decoded.Get(), head);
+  TPadProbe block;
+  {
+    std::lock_guard guard(lock_);
+    block = std::move(next.Block);
+  }
 }
 
 // On the thread of the stream that plays: each of its buffers and events passes this gate.
 GstPadProbeReturn TRenderSession::DropOnceReplaced(GstPad*, GstPadProbeInfo* info, gpointer data) {
   auto& stream = *static_cast<TStream*>(data);
   TRenderSession& session = *stream.Session;
-  TOutput& output = session.OutputOf(stream.Kind);
   const auto* event = (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) ? GST_PAD_PROBE_INFO_EVENT(info) : nullptr;
   const bool end = event && GST_EVENT_TYPE(event) == GST_EVENT_EOS;
   TStream* next = nullptr;
-  GstElement* head = nullptr;
   {
     std::lock_guard guard(session.lock_);
-    if (output.Playing != &stream) return GST_PAD_PROBE_DROP;
+    if (stream.State != TStreamState::Playing) return GST_PAD_PROBE_DROP;
     if (!end) return GST_PAD_PROBE_OK;
-    const std::uint32_t newest = stream.Kind == mkVideo ? session.newestVideo_ : session.newestSound_;
-    if (newest == stream.Generation) {
-      output.PlayingEnded = true;
-      return GST_PAD_PROBE_OK;
-    }
-    // A newer stream takes the output over; the output does not end.
-    next = std::exchange(output.Waiting, nullptr);
-    output.Playing = next;
-    output.PlayingEnded = false;
-    head = output.Elements.front().Get();
+    stream.State = TStreamState::Ended;
+    GST_CAT_INFO(quadrelle_graph_debug, "stream %u ends", stream.Generation);
+    // The output ends with the movie's last stream of its kind, not with one that another
+    // follows.
+    if (!session.LaterStreamComing(stream)) return GST_PAD_PROBE_OK;
+    next = session.TakeNextWaiting(stream.Kind);
   }
-  if (next) {
-    LinkPads(next->Decoded.Get(), head);
-    TPadProbe block;
-    {
-      std::lock_guard guard(session.lock_);
-      block = std::move(next->Block);
-    }
-  }
+  if (next) session.HandOver(*next);
   return GST_PAD_PROBE_DROP;
 }
 
@@ -316,15 +337,21 @@ void TRenderSession::SetAside(TStream& stream, GstPad* undecoded, const GstCaps*
   GST_CAT_INFO(quadrelle_graph_debug, "setting aside a stream no installed decoder takes: %" GST_PTR_FORMAT, static_cast<const void*>(caps));
   if (!trial_) std::fprintf(stderr, "%s: no decoder for %s; the stream is set aside\n", ProgramName(), StreamInWords(caps).c_str());
   bool kindPlays = false;
+  TStream* next = nullptr;
   {
     std::lock_guard guard(lock_);
-    stream.SetAside = true;
+    stream.State = TStreamState::SetAside;
     stream.Sink = std::move(sink);
     missingDecoders_.push_back(MissingDecoderDescription(caps));
     kindPlays = std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
-      return other->Kind == stream.Kind && !other->SetAside;
+      return other->Kind == stream.Kind && other->State != TStreamState::SetAside;
     });
+    const bool kindPlaying = std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+      return other->Kind == stream.Kind && other->State == TStreamState::Playing;
+    });
+    if (!kindPlaying) next = TakeNextWaiting(stream.Kind);
   }
+  if (next) HandOver(*next);
   if (!kindPlays) TakeOutOutput(stream.Kind);
   RefuseIfNothingPlays();
 }
@@ -334,7 +361,8 @@ void TRenderSession::RefuseIfNothingPlays() {
   {
     std::lock_guard guard(lock_);
     if (!allPadsAdded_ || refused_ || streams_.empty()) return;
-    if (std::any_of(streams_.begin(), streams_.end(), [](const std::unique_ptr<TStream>& stream) { return !stream->SetAside; }))
+    if (std::any_of(streams_.begin(), streams_.end(),
+                    [](const std::unique_ptr<TStream>& stream) { return stream->State != TStreamState::SetAside; }))
       return;
     refused_ = true;
     for (const std::string& decoder : missingDecoders_) missing += (missing.empty() ? "" : ", ") + decoder;

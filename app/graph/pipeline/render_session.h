@@ -74,12 +74,15 @@ class TRenderSession {
   void SetFullVolume();
 
  private:
+  // A stream waits for its decoder's output, then for the streams of its kind before it to
+  // end, plays, and ends; or it is set aside.
+  enum class TStreamState : std::uint8_t { Decoding, Waiting, Playing, Ended, SetAside };
   struct TStream {
     TRenderSession* Session;
     TMediaKind Kind;
     // Counted per kind from 1 in the order the splitter offers the streams.
     std::uint32_t Generation;
-    bool SetAside = false;
+    TStreamState State = TStreamState::Decoding;
     // The decoded output, once the decoder has found one, and the probes on it: the gate that
     // drops what comes after the stream lost its output, and the block that holds a stream
     // back while the one before it still plays.
@@ -94,14 +97,10 @@ class TRenderSession {
     std::vector<TGstElementHandle> Elements;
     std::vector<TSignalConnection> Connections;
   };
-  // The elements that take one kind's decoded streams, and the stream that feeds them.
+  // The elements that take one kind's decoded streams.
   struct TOutput {
     std::vector<TGstElementHandle> Elements;
     bool InPipeline = false;
-    TStream* Playing = nullptr;
-    bool PlayingEnded = false;
-    // A decoded stream held back until the one that plays ends.
-    TStream* Waiting = nullptr;
   };
 
   static void SplitterPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
@@ -115,6 +114,13 @@ class TRenderSession {
   void ConnectOutput(TStream& stream, GstPad* decoded);
   void SetAside(TStream& stream, GstPad* undecoded, const GstCaps* caps);
   void RefuseIfNothingPlays();
+  // Under the lock: whether a stream of the kind before this one has still to play or end.
+  bool EarlierStreamUnfinished(const TStream& stream) const;
+  bool LaterStreamComing(const TStream& stream) const;
+  // Under the lock: the stream that plays next, once the one that played has ended or was set
+  // aside, if it is waiting for its turn; it is marked playing.
+  TStream* TakeNextWaiting(TMediaKind kind);
+  void HandOver(TStream& next);
   TOutput& OutputOf(TMediaKind kind) { return kind == mkVideo ? videoOutput_ : soundOutput_; }
   void PutBackOutput(TMediaKind kind);
   void TakeOutOutput(TMediaKind kind);
