@@ -190,7 +190,7 @@ void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
   GstElement* decoder = chain.back().Get();
   LimitByBytesOnly(queue);
 
-  auto stream = std::make_unique<TStream>(TStream{this, kind, 0, TStreamState::Decoding, {}, {}, {}, {}, chain, {}});
+  auto stream = std::make_unique<TStream>(TStream{this, kind, 0, TStreamState::Decoding, false, {}, {}, {}, {}, chain, {}});
   if (useVideoDecoder) stream->Elements.pop_back();
   stream->Connections.emplace_back(decoder, "pad-added", G_CALLBACK(StreamDecoded), stream.get());
   stream->Connections.emplace_back(decoder, "autoplug-continue", G_CALLBACK(ContinueWhereAnElementTakesIt), nullptr);
@@ -320,6 +320,13 @@ GstPadProbeReturn TRenderSession::DropOnceReplaced(GstPad*, GstPadProbeInfo* inf
   {
     std::lock_guard guard(session.lock_);
     if (stream.State != TStreamState::Playing) return GST_PAD_PROBE_DROP;
+    if (!event) stream.PictureSeen = true;
+    // A gap in the video before its first picture (a splitter's note that the other streams
+    // are ahead) would let the renderer count as ready with no picture and no size, and the
+    // movie would open as one without video. The renderer waits for the picture instead,
+    // which the queues let the splitter read ahead to.
+    if (event && GST_EVENT_TYPE(event) == GST_EVENT_GAP && stream.Kind == mkVideo && !stream.PictureSeen)
+      return GST_PAD_PROBE_DROP;
     if (!end) return GST_PAD_PROBE_OK;
     stream.State = TStreamState::Ended;
     GST_CAT_INFO(quadrelle_graph_debug, "stream %u ends", stream.Generation);

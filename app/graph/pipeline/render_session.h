@@ -83,6 +83,7 @@ class TRenderSession {
     // Counted per kind from 1 in the order the splitter offers the streams.
     std::uint32_t Generation;
     TStreamState State = TStreamState::Decoding;
+    bool PictureSeen = false;
     // The decoded output, once the decoder has found one, and the probes on it: the gate that
     // drops what comes after the stream lost its output, and the block that holds a stream
     // back while the one before it still plays.
