@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -271,6 +273,12 @@ TEST_P(JoinedMovieTest, EveryPartPlaysAndTheCaptionFollowsEachChange) {
     EXPECT_EQ(window_->windowTitle(), Caption(last.Width, last.Height));
     EXPECT_TRUE(FrameBitmapShows(*window_->FrameBitmap, last));
   }
+  // Nearly every picture of every part, not a part's last few only.
+  const std::uint64_t pictures = 50 * std::count_if(movie.Parts.begin(), movie.Parts.end(), [](const TPart& part) {
+                                   return part.VideoEncoder != nullptr;
+                                 });
+  EXPECT_TRUE(ProcessEventsUntil([&] { return window_->SampleGrabber.FramesDelivered() * 10 >= pictures * 9; }))
+      << window_->SampleGrabber.FramesDelivered() << " of " << pictures;
   EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
 }
 

@@ -252,7 +252,7 @@ void TRenderSession::StreamDecoded(GstElement*, GstPad* pad, gpointer data) {
 void TRenderSession::ConnectOutput(TStream& stream, GstPad* decoded) {
   // Held back before anything can pass, so that the stream that plays ends first.
   TPadProbe block(decoded, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, KeepBlocked, nullptr);
-  TPadProbe gate(decoded, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, DropOnceReplaced, &stream);
+  TPadProbe gate(decoded, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, PassWhilePlaying, &stream);
   GstElement* head = nullptr;
   {
     std::lock_guard guard(lock_);
@@ -311,7 +311,7 @@ void TRenderSession::HandOver(TStream& next) {
 }
 
 // On the thread of the stream that plays: each of its buffers and events passes this gate.
-GstPadProbeReturn TRenderSession::DropOnceReplaced(GstPad*, GstPadProbeInfo* info, gpointer data) {
+GstPadProbeReturn TRenderSession::PassWhilePlaying(GstPad*, GstPadProbeInfo* info, gpointer data) {
   auto& stream = *static_cast<TStream*>(data);
   TRenderSession& session = *stream.Session;
   const auto* event = (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) ? GST_PAD_PROBE_INFO_EVENT(info) : nullptr;
@@ -319,6 +319,8 @@ GstPadProbeReturn TRenderSession::DropOnceReplaced(GstPad*, GstPadProbeInfo* inf
   TStream* next = nullptr;
   {
     std::lock_guard guard(session.lock_);
+    // Until its turn the stream's block holds what comes; once it has ended, nothing passes.
+    if (stream.State == TStreamState::Decoding || stream.State == TStreamState::Waiting) return GST_PAD_PROBE_OK;
     if (stream.State != TStreamState::Playing) return GST_PAD_PROBE_DROP;
     if (!event) stream.PictureSeen = true;
     // A gap in the video before its first picture (a splitter's note that the other streams

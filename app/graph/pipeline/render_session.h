@@ -107,7 +107,7 @@ class TRenderSession {
   static void SplitterPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
   static void SplitterNoMorePads(GstElement* splitter, gpointer self);
   static void StreamDecoded(GstElement* decoder, GstPad* pad, gpointer stream);
-  static GstPadProbeReturn DropOnceReplaced(GstPad* pad, GstPadProbeInfo* info, gpointer stream);
+  static GstPadProbeReturn PassWhilePlaying(GstPad* pad, GstPadProbeInfo* info, gpointer stream);
 
   GstElement* AddElement(const TElementKind& kind);
   GstElement* AddStandIn(GstElement* element, const TElementKind& kind);
