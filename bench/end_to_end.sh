@@ -29,7 +29,8 @@ trap 'rm -rf "$work"' EXIT
 settle=2
 window=7
 ticksPerSecond=$(getconf CLK_TCK)
-export XDG_RUNTIME_DIR=$work
+source "$(dirname "$0")/../tests/e2e/private_home.sh"
+use_private_home "$work"
 # The program's video window in its designed layout.
 videoWindowSize="width=378,height=156"
 if [ -n "$xvfb" ]; then

@@ -37,18 +37,22 @@ struct TCodec {
 
 constexpr TCodec kH264{"H264", skVideo, "openh264enc ! h264parse", "video/x-h264", "H.264"};
 constexpr TCodec kH265{"H265", skVideo, "x265enc ! h265parse", "video/x-h265", "H.265"};
-constexpr TCodec kMpeg4{"Mpeg4", skVideo, "avenc_mpeg4 ! mpeg4videoparse", "video/mpeg, mpegversion=(int)4", "MPEG-4"};
+constexpr TCodec kMpeg4{"Mpeg4", skVideo, "avenc_mpeg4 ! mpeg4videoparse",
+                        "video/mpeg, mpegversion=(int)4", "MPEG-4"};
 // Muxed as it leaves the encoder, without the codec data a parser would add.
-constexpr TCodec kMpeg4WithoutParser{"Mpeg4WithoutParser", skVideo, "avenc_mpeg4", "video/mpeg, mpegversion=(int)4",
-                                     "MPEG-4"};
-constexpr TCodec kMpeg2{"Mpeg2", skVideo, "mpeg2enc format=3 ! mpegvideoparse", "video/mpeg, mpegversion=(int)2", "MPEG-2"};
+constexpr TCodec kMpeg4WithoutParser{"Mpeg4WithoutParser", skVideo, "avenc_mpeg4",
+                                     "video/mpeg, mpegversion=(int)4", "MPEG-4"};
+constexpr TCodec kMpeg2{"Mpeg2", skVideo, "mpeg2enc format=3 ! mpegvideoparse",
+                        "video/mpeg, mpegversion=(int)2", "MPEG-2"};
 constexpr TCodec kVp8{"Vp8", skVideo, "vp8enc", "video/x-vp8", "VP8"};
 constexpr TCodec kVp9{"Vp9", skVideo, "vp9enc deadline=1", "video/x-vp9", "VP9"};
 constexpr TCodec kAv1{"Av1", skVideo, "av1enc cpu-used=8 ! av1parse", "video/x-av1", "AV1"};
 constexpr TCodec kTheora{"Theora", skVideo, "theoraenc", "video/x-theora", "Theora"};
 constexpr TCodec kMjpeg{"Mjpeg", skVideo, "jpegenc", "image/jpeg", "JPEG"};
-constexpr TCodec kAac{"Aac", skSound, "avenc_aac ! aacparse", "audio/mpeg, mpegversion=(int)4", "AAC"};
-constexpr TCodec kMp3{"Mp3", skSound, "lamemp3enc ! mpegaudioparse", "audio/mpeg, mpegversion=(int)1, layer=(int)3", "MP3"};
+constexpr TCodec kAac{"Aac", skSound, "avenc_aac ! aacparse", "audio/mpeg, mpegversion=(int)4",
+                      "AAC"};
+constexpr TCodec kMp3{"Mp3", skSound, "lamemp3enc ! mpegaudioparse",
+                      "audio/mpeg, mpegversion=(int)1, layer=(int)3", "MP3"};
 constexpr TCodec kAc3{"Ac3", skSound, "avenc_ac3 ! ac3parse", "audio/x-ac3", "AC-3"};
 constexpr TCodec kVorbis{"Vorbis", skSound, "vorbisenc", "audio/x-vorbis", "Vorbis"};
 constexpr TCodec kOpus{"Opus", skSound, "opusenc", "audio/x-opus", "Opus"};
@@ -81,21 +85,58 @@ struct TCodecInContainer {
 // of MP4 and MPEG-TS, where this installation's muxers and parsers make no such movie that
 // GStreamer's own decoding plays.
 const TCodecInContainer kCodecsInContainers[] = {
-    {&kH264, &kAvi}, {&kMpeg4, &kAvi}, {&kMjpeg, &kAvi}, {&kMp3, &kAvi}, {&kAc3, &kAvi}, {&kAac, &kAvi}, {&kPcm, &kAvi},
+    {&kH264, &kAvi},
+    {&kMpeg4, &kAvi},
+    {&kMjpeg, &kAvi},
+    {&kMp3, &kAvi},
+    {&kAc3, &kAvi},
+    {&kAac, &kAvi},
+    {&kPcm, &kAvi},
 
-    {&kH264, &kMp4}, {&kH265, &kMp4}, {&kAv1, &kMp4}, {&kAac, &kMp4}, {&kMp3, &kMp4}, {&kAc3, &kMp4}, {&kOpus, &kMp4},
+    {&kH264, &kMp4},
+    {&kH265, &kMp4},
+    {&kAv1, &kMp4},
+    {&kAac, &kMp4},
+    {&kMp3, &kMp4},
+    {&kAc3, &kMp4},
+    {&kOpus, &kMp4},
 
-    {&kH264, &kMatroska}, {&kH265, &kMatroska}, {&kMpeg4WithoutParser, &kMatroska}, {&kMpeg2, &kMatroska},
-    {&kVp8, &kMatroska}, {&kVp9, &kMatroska}, {&kAv1, &kMatroska}, {&kTheora, &kMatroska}, {&kMjpeg, &kMatroska},
-    {&kAac, &kMatroska}, {&kMp3, &kMatroska}, {&kAc3, &kMatroska}, {&kVorbis, &kMatroska}, {&kOpus, &kMatroska},
-    {&kFlac, &kMatroska}, {&kPcm, &kMatroska},
+    {&kH264, &kMatroska},
+    {&kH265, &kMatroska},
+    {&kMpeg4WithoutParser, &kMatroska},
+    {&kMpeg2, &kMatroska},
+    {&kVp8, &kMatroska},
+    {&kVp9, &kMatroska},
+    {&kAv1, &kMatroska},
+    {&kTheora, &kMatroska},
+    {&kMjpeg, &kMatroska},
+    {&kAac, &kMatroska},
+    {&kMp3, &kMatroska},
+    {&kAc3, &kMatroska},
+    {&kVorbis, &kMatroska},
+    {&kOpus, &kMatroska},
+    {&kFlac, &kMatroska},
+    {&kPcm, &kMatroska},
 
-    {&kH264, &kTransportStream}, {&kH265, &kTransportStream}, {&kMpeg2, &kTransportStream},
-    {&kAac, &kTransportStream}, {&kMp3, &kTransportStream}, {&kAc3, &kTransportStream}, {&kOpus, &kTransportStream},
+    {&kH264, &kTransportStream},
+    {&kH265, &kTransportStream},
+    {&kMpeg2, &kTransportStream},
+    {&kAac, &kTransportStream},
+    {&kMp3, &kTransportStream},
+    {&kAc3, &kTransportStream},
+    {&kOpus, &kTransportStream},
 
-    {&kTheora, &kOgg}, {&kVp8, &kOgg}, {&kVorbis, &kOgg}, {&kOpus, &kOgg}, {&kFlac, &kOgg},
+    {&kTheora, &kOgg},
+    {&kVp8, &kOgg},
+    {&kVorbis, &kOgg},
+    {&kOpus, &kOgg},
+    {&kFlac, &kOgg},
 
-    {&kVp8, &kWebm}, {&kVp9, &kWebm}, {&kAv1, &kWebm}, {&kVorbis, &kWebm}, {&kOpus, &kWebm},
+    {&kVp8, &kWebm},
+    {&kVp9, &kWebm},
+    {&kAv1, &kWebm},
+    {&kVorbis, &kWebm},
+    {&kOpus, &kWebm},
 };
 
 struct TDecoderCase {
@@ -124,19 +165,23 @@ void PrintTo(const TDecoderCase& decoderCase, std::ostream* stream) {
 
 std::string Branch(const TCodec& codec) {
   if (codec.Kind == skVideo)
-    return "videotestsrc num-buffers=10 pattern=smpte ! video/x-raw,format=I420,width=96,height=64,framerate=25/1 ! " +
+    return "videotestsrc num-buffers=10 pattern=smpte ! "
+           "video/x-raw,format=I420,width=96,height=64,framerate=25/1 ! " +
            std::string(codec.Encoder);
-  return "audiotestsrc num-buffers=10 samplesperbuffer=1920 ! audioconvert ! audio/x-raw,rate=48000,channels=2 ! " +
+  return "audiotestsrc num-buffers=10 samplesperbuffer=1920 ! audioconvert ! "
+         "audio/x-raw,rate=48000,channels=2 ! " +
          std::string(codec.Encoder);
 }
 
 QString MovieFile(const TCodecInContainer& movie) {
   const TContainer& container = *movie.Container;
-  const TCodec& company = movie.Codec->Kind == skVideo ? *container.SoundCompany : *container.VideoCompany;
-  return testing::PathText(testing::RecordedMovie(
-      std::string("codec-") + movie.Codec->Name + "-in-" + container.Name,
-      Branch(*movie.Codec) + " ! " + container.Muxer + " name=mux ! filesink name=sink " + Branch(company) + " ! mux.",
-      container.Extension));
+  const TCodec& company =
+      movie.Codec->Kind == skVideo ? *container.SoundCompany : *container.VideoCompany;
+  return testing::PathText(
+      testing::RecordedMovie(std::string("codec-") + movie.Codec->Name + "-in-" + container.Name,
+                             Branch(*movie.Codec) + " ! " + container.Muxer +
+                                 " name=mux ! filesink name=sink " + Branch(company) + " ! mux.",
+                             container.Extension));
 }
 
 // The sinks the graph renders into: the video renderer for a movie whose video plays, the

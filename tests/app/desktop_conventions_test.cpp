@@ -221,7 +221,7 @@ TEST_P(NotAMovieTest, IsRefusedInOneMessageNamingItWhileTheMoviePlaysOn) {
   }
 
   ASSERT_EQ(ShownErrors().size(), 1u);
-  EXPECT_TRUE(ShownErrors()[0].Text.contains(PathText(file.filename()))) << ShownErrors()[0].Text.toStdString();
+  EXPECT_EQ(ShownErrors()[0].Detail, PathText(file)) << ShownErrors()[0].Text.toStdString();
   EXPECT_EQ(window_->windowTitle(), "32 x 24");
   EXPECT_EQ(window_->FilterGraph.Pipeline(), playing) << "the movie was not stopped";
   EXPECT_EQ(StateOf(playing), GST_STATE_PLAYING);

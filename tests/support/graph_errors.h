@@ -23,7 +23,9 @@ class TGraphErrorCatcher {
   const std::vector<std::string>& Messages() const { return messages_; }
 
  private:
-  void Catch(TFilterGraph*, const EDirectShowException& error) { messages_.push_back(error.what()); }
+  void Catch(TFilterGraph*, const EDirectShowException& error) {
+    messages_.push_back(error.what());
+  }
 
   TFilterGraph& graph_;
   std::vector<std::string> messages_;

@@ -12,8 +12,8 @@ namespace quadrelle {
 namespace {
 
 // The fields by which GStreamer's caps tell one codec of a media type from another.
-constexpr std::array<std::string_view, 7> kCodecFields = {"mpegversion", "layer",   "wmvversion", "wmaversion",
-                                                          "msmpegversion", "divxversion", "variant"};
+constexpr std::array<std::string_view, 7> kCodecFields = {
+    "mpegversion", "layer", "wmvversion", "wmaversion", "msmpegversion", "divxversion", "variant"};
 
 std::string KindInWords(std::string_view mediaType) {
   if (mediaType.starts_with("audio/")) return "sound";
@@ -33,12 +33,13 @@ std::string StreamInWords(const GstCaps* caps) {
   const GstStructure* structure = gst_caps_get_structure(caps, 0);
   const std::string_view mediaType = gst_structure_get_name(structure);
   const TGStringOwner codec(gst_pb_utils_get_codec_description(caps));
-  std::string words = (codec ? std::string(codec.get()) + " " : std::string()) + KindInWords(mediaType) + " (" +
-                      std::string(mediaType);
+  std::string words = (codec ? std::string(codec.get()) + " " : std::string()) +
+                      KindInWords(mediaType) + " (" + std::string(mediaType);
   for (std::string_view field : kCodecFields) {
     const std::string name(field);
     if (!gst_structure_has_field(structure, name.c_str())) continue;
-    const TGStringOwner value(gst_value_serialize(gst_structure_get_value(structure, name.c_str())));
+    const TGStringOwner value(
+        gst_value_serialize(gst_structure_get_value(structure, name.c_str())));
     if (value) words += ", " + name + " " + value.get();
   }
   return words + ")";

@@ -48,9 +48,9 @@ TGstPadHandle SinkPadOf(GstElement* element) {
 [[noreturn]] void RaiseLinkFailure(GstElement* source, GstElement* sink) {
   TGStringOwner sourceName(gst_element_get_name(source));
   TGStringOwner sinkName(gst_element_get_name(sink));
-  throw EDirectShowException(
-      "Could not connect \"" + std::string(sourceName.get()) + "\" to \"" + std::string(sinkName.get()) + "\".",
-      GraphErrorCode(GST_CORE_ERROR, GST_CORE_ERROR_PAD));
+  throw EDirectShowException("Could not connect \"" + std::string(sourceName.get()) + "\" to \"" +
+                                 std::string(sinkName.get()) + "\".",
+                             GraphErrorCode(GST_CORE_ERROR, GST_CORE_ERROR_PAD));
 }
 
 void Link(GstElement* source, GstElement* sink) {
@@ -60,12 +60,14 @@ void Link(GstElement* source, GstElement* sink) {
 // A failure on a streaming thread cannot be raised; it goes to the bus as the element's error.
 void PostError(GstElement* element, GQuark domain, gint code, const std::string& text) {
   TGErrorOwner error(g_error_new_literal(domain, code, text.c_str()));
-  gst_element_post_message(element, gst_message_new_error(GstSafeCast<GstObject>(element), error.get(), nullptr));
+  gst_element_post_message(
+      element, gst_message_new_error(GstSafeCast<GstObject>(element), error.get(), nullptr));
 }
 
 void LinkPads(GstPad* source, GstElement* sink) {
   TGstPadHandle sinkPad = SinkPadOf(sink);
-  if (TGstPadHandle peer{gst_pad_get_peer(sinkPad.Get()), rmHasRef}) gst_pad_unlink(peer.Get(), sinkPad.Get());
+  if (TGstPadHandle peer{gst_pad_get_peer(sinkPad.Get()), rmHasRef})
+    gst_pad_unlink(peer.Get(), sinkPad.Get());
   if (gst_pad_link(source, sinkPad.Get()) == GST_PAD_LINK_OK) return;
   TGStringOwner sinkName(gst_element_get_name(sink));
   PostError(sink, GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
@@ -82,7 +84,8 @@ void LimitByBytesOnly(GstElement* queue) {
 
 // Downstream first, so that no element receives data before its consumer is ready for it.
 void StartChain(const std::vector<TGstElementHandle>& chain) {
-  for (auto element = chain.rbegin(); element != chain.rend(); ++element) gst_element_sync_state_with_parent(element->Get());
+  for (auto element = chain.rbegin(); element != chain.rend(); ++element)
+    gst_element_sync_state_with_parent(element->Get());
 }
 
 bool IsRaw(const GstCaps* caps) {
@@ -93,12 +96,14 @@ bool IsRaw(const GstCaps* caps) {
 // The element that gave out the stream on the decoder selection's pad: the decoder selection
 // puts a capsfilter behind each parser, which only passes the parser's stream on.
 GstElementFactory* FactoryOfGiver(GstPad* pad) {
-  TGstPadHandle output(GST_IS_GHOST_PAD(pad) ? gst_ghost_pad_get_target(GST_GHOST_PAD(pad)) : nullptr, rmHasRef);
+  TGstPadHandle output(
+      GST_IS_GHOST_PAD(pad) ? gst_ghost_pad_get_target(GST_GHOST_PAD(pad)) : nullptr, rmHasRef);
   while (output) {
     const TGstElementHandle giver(gst_pad_get_parent_element(output.Get()), rmHasRef);
     if (!giver) return nullptr;
     GstElementFactory* factory = gst_element_get_factory(giver.Get());
-    if (!factory || std::string_view(GST_OBJECT_NAME(factory)) != kCapsFilter.Factory) return factory;
+    if (!factory || std::string_view(GST_OBJECT_NAME(factory)) != kCapsFilter.Factory)
+      return factory;
     const TGstPadHandle input = SinkPadOf(giver.Get());
     output = TGstPadHandle(gst_pad_get_peer(input.Get()), rmHasRef);
   }
@@ -112,10 +117,12 @@ GstElementFactory* FactoryOfGiver(GstPad* pad) {
 // plugs the element that gave the stream out again (a parser behind itself).
 gboolean ContinueWhereAnElementTakesIt(GstElement*, GstPad* pad, GstCaps* caps, gpointer) {
   GstElementFactory* giver = FactoryOfGiver(pad);
-  GList* candidates = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE, GST_RANK_MARGINAL);
+  GList* candidates =
+      gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE, GST_RANK_MARGINAL);
   GList* taking = gst_element_factory_list_filter(candidates, caps, GST_PAD_SINK, FALSE);
   bool continues = false;
-  for (const GList* item = taking; item && !continues; item = item->next) continues = item->data != giver;
+  for (const GList* item = taking; item && !continues; item = item->next)
+    continues = item->data != giver;
   gst_plugin_feature_list_free(taking);
   gst_plugin_feature_list_free(candidates);
   return continues;
@@ -127,7 +134,8 @@ GstPadProbeReturn DropAll(GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_
 
 }  // namespace
 
-TRenderSession::TRenderSession(GstElement* pipeline, const char* location, const TRenderElements& elements)
+TRenderSession::TRenderSession(GstElement* pipeline, const char* location,
+                               const TRenderElements& elements)
     : pipeline_(pipeline, rmNeedsRef), trial_(elements.Trial) {
   splitter_ = TGstElementHandle(AddStandIn(elements.Splitter, kAviDemux), rmNeedsRef);
   videoDecoder_ = TGstElementHandle(AddStandIn(elements.VideoDecoder, kDecodeBin), rmNeedsRef);
@@ -177,28 +185,33 @@ void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
     useVideoDecoder = kind == mkVideo && !std::exchange(videoDecoderTaken_, true);
   }
   PutBackOutput(kind);
-  std::vector<TGstElementHandle> chain = useVideoDecoder ? AddChain({kQueue}) : AddChain({kQueue, kDecodeBin});
+  std::vector<TGstElementHandle> chain =
+      useVideoDecoder ? AddChain({kQueue}) : AddChain({kQueue, kDecodeBin});
   if (chain.empty()) return;
   if (useVideoDecoder) {
     // A movie whose first streams had no video took the unused decoder out.
-    if (!InPipeline(videoDecoder_.Get())) gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), videoDecoder_.Get());
+    if (!InPipeline(videoDecoder_.Get()))
+      gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), videoDecoder_.Get());
     if (!gst_element_link(chain.back().Get(), videoDecoder_.Get()))
-      return PostError(videoDecoder_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION, "Could not connect the video decoder.");
+      return PostError(videoDecoder_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
+                       "Could not connect the video decoder.");
     chain.push_back(videoDecoder_);
   }
   GstElement* queue = chain.front().Get();
   GstElement* decoder = chain.back().Get();
   LimitByBytesOnly(queue);
 
-  auto stream = std::make_unique<TStream>(TStream{this, kind, 0, TStreamState::Decoding, false, {}, {}, {}, {}, chain, {}});
+  auto stream = std::make_unique<TStream>(
+      TStream{this, kind, 0, TStreamState::Decoding, false, {}, {}, {}, {}, chain, {}});
   if (useVideoDecoder) stream->Elements.pop_back();
   stream->Connections.emplace_back(decoder, "pad-added", G_CALLBACK(StreamDecoded), stream.get());
-  stream->Connections.emplace_back(decoder, "autoplug-continue", G_CALLBACK(ContinueWhereAnElementTakesIt), nullptr);
+  stream->Connections.emplace_back(decoder, "autoplug-continue",
+                                   G_CALLBACK(ContinueWhereAnElementTakesIt), nullptr);
   {
     std::lock_guard guard(lock_);
     stream->Generation = kind == mkVideo ? ++newestVideo_ : ++newestSound_;
-    GST_CAT_INFO(quadrelle_graph_debug, "%s stream %u from %" GST_PTR_FORMAT, kind == mkVideo ? "video" : "sound",
-                 stream->Generation, static_cast<void*>(pad));
+    GST_CAT_INFO(quadrelle_graph_debug, "%s stream %u from %" GST_PTR_FORMAT,
+                 kind == mkVideo ? "video" : "sound", stream->Generation, static_cast<void*>(pad));
     streams_.push_back(std::move(stream));
   }
   // The graph brings its elements to PAUSED in an order of its own, and a splitter that came
@@ -252,20 +265,25 @@ void TRenderSession::StreamDecoded(GstElement*, GstPad* pad, gpointer data) {
 void TRenderSession::ConnectOutput(TStream& stream, GstPad* decoded) {
   // Held back before anything can pass, so that the stream that plays ends first.
   TPadProbe block(decoded, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, KeepBlocked, nullptr);
-  TPadProbe gate(decoded, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, PassWhilePlaying, &stream);
+  TPadProbe gate(decoded,
+                 static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM |
+                                              GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                 PassWhilePlaying, &stream);
   GstElement* head = nullptr;
   {
     std::lock_guard guard(lock_);
     stream.Decoded = TGstPadHandle(decoded, rmNeedsRef);
     stream.Gate = std::move(gate);
     if (EarlierStreamUnfinished(stream)) {
-      GST_CAT_INFO(quadrelle_graph_debug, "stream %u waits for the streams before it", stream.Generation);
+      GST_CAT_INFO(quadrelle_graph_debug, "stream %u waits for the streams before it",
+                   stream.Generation);
       stream.State = TStreamState::Waiting;
       stream.Block = std::move(block);
       return;
     }
     GST_CAT_INFO(quadrelle_graph_debug, "stream %u plays", stream.Generation);
     stream.State = TStreamState::Playing;
+    OutputOf(stream.Kind).Linked = &stream;
     head = OutputOf(stream.Kind).Elements.front().Get();
   }
   LinkPads(decoded, head);
@@ -273,20 +291,23 @@ void TRenderSession::ConnectOutput(TStream& stream, GstPad* decoded) {
 
 bool TRenderSession::EarlierStreamUnfinished(const TStream& stream) const {
   return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
-    return other->Kind == stream.Kind && other->Generation < stream.Generation && other->State != TStreamState::Ended &&
-           other->State != TStreamState::SetAside;
+    return other->Kind == stream.Kind && other->Generation < stream.Generation &&
+           other->State != TStreamState::Ended && other->State != TStreamState::SetAside;
   });
 }
 
 bool TRenderSession::LaterStreamComing(const TStream& stream) const {
   return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
-    return other->Kind == stream.Kind && other->Generation > stream.Generation && other->State != TStreamState::SetAside;
+    return other->Kind == stream.Kind && other->Generation > stream.Generation &&
+           other->State != TStreamState::SetAside;
   });
 }
 
 TRenderSession::TStream* TRenderSession::TakeNextWaiting(TMediaKind kind) {
   for (const std::unique_ptr<TStream>& stream : streams_) {
-    if (stream->Kind != kind || stream->State == TStreamState::Ended || stream->State == TStreamState::SetAside) continue;
+    if (stream->Kind != kind || stream->State == TStreamState::Ended ||
+        stream->State == TStreamState::SetAside)
+      continue;
     // The oldest stream that has not finished: it plays next, once it is decoded.
     if (stream->State != TStreamState::Waiting) return nullptr;
     GST_CAT_INFO(quadrelle_graph_debug, "stream %u follows", stream->Generation);
@@ -300,6 +321,7 @@ void TRenderSession::HandOver(TStream& next) {
   GstElement* head = nullptr;
   {
     std::lock_guard guard(lock_);
+    OutputOf(next.Kind).Linked = &next;
     head = OutputOf(next.Kind).Elements.front().Get();
   }
   LinkPads(next.Decoded.Get(), head);
@@ -314,20 +336,33 @@ void TRenderSession::HandOver(TStream& next) {
 GstPadProbeReturn TRenderSession::PassWhilePlaying(GstPad*, GstPadProbeInfo* info, gpointer data) {
   auto& stream = *static_cast<TStream*>(data);
   TRenderSession& session = *stream.Session;
-  const auto* event = (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) ? GST_PAD_PROBE_INFO_EVENT(info) : nullptr;
+  const auto* event =
+      (info->type & (GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH))
+          ? GST_PAD_PROBE_INFO_EVENT(info)
+          : nullptr;
   const bool end = event && GST_EVENT_TYPE(event) == GST_EVENT_EOS;
   TStream* next = nullptr;
   {
     std::lock_guard guard(session.lock_);
+    if (event && (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START ||
+                  GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)) {
+      // A seek: the stream that feeds the output starts again, even from its end.
+      if (session.OutputOf(stream.Kind).Linked != &stream) return GST_PAD_PROBE_DROP;
+      if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP && stream.State == TStreamState::Ended)
+        stream.State = TStreamState::Playing;
+      return GST_PAD_PROBE_OK;
+    }
     // Until its turn the stream's block holds what comes; once it has ended, nothing passes.
-    if (stream.State == TStreamState::Decoding || stream.State == TStreamState::Waiting) return GST_PAD_PROBE_OK;
+    if (stream.State == TStreamState::Decoding || stream.State == TStreamState::Waiting)
+      return GST_PAD_PROBE_OK;
     if (stream.State != TStreamState::Playing) return GST_PAD_PROBE_DROP;
     if (!event) stream.PictureSeen = true;
     // A gap in the video before its first picture (a splitter's note that the other streams
     // are ahead) would let the renderer count as ready with no picture and no size, and the
     // movie would open as one without video. The renderer waits for the picture instead,
     // which the queues let the splitter read ahead to.
-    if (event && GST_EVENT_TYPE(event) == GST_EVENT_GAP && stream.Kind == mkVideo && !stream.PictureSeen)
+    if (event && GST_EVENT_TYPE(event) == GST_EVENT_GAP && stream.Kind == mkVideo &&
+        !stream.PictureSeen)
       return GST_PAD_PROBE_DROP;
     if (!end) return GST_PAD_PROBE_OK;
     stream.State = TStreamState::Ended;
@@ -343,8 +378,12 @@ GstPadProbeReturn TRenderSession::PassWhilePlaying(GstPad*, GstPadProbeInfo* inf
 
 void TRenderSession::SetAside(TStream& stream, GstPad* undecoded, const GstCaps* caps) {
   TPadProbe sink(undecoded, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, DropAll, nullptr);
-  GST_CAT_INFO(quadrelle_graph_debug, "setting aside a stream no installed decoder takes: %" GST_PTR_FORMAT, static_cast<const void*>(caps));
-  if (!trial_) std::fprintf(stderr, "%s: no decoder for %s; the stream is set aside\n", ProgramName(), StreamInWords(caps).c_str());
+  GST_CAT_INFO(quadrelle_graph_debug,
+               "setting aside a stream no installed decoder takes: %" GST_PTR_FORMAT,
+               static_cast<const void*>(caps));
+  if (!trial_)
+    std::fprintf(stderr, "%s: no decoder for %s; the stream is set aside\n", ProgramName(),
+                 StreamInWords(caps).c_str());
   bool kindPlays = false;
   TStream* next = nullptr;
   {
@@ -352,12 +391,14 @@ void TRenderSession::SetAside(TStream& stream, GstPad* undecoded, const GstCaps*
     stream.State = TStreamState::SetAside;
     stream.Sink = std::move(sink);
     missingDecoders_.push_back(MissingDecoderDescription(caps));
-    kindPlays = std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
-      return other->Kind == stream.Kind && other->State != TStreamState::SetAside;
-    });
-    const bool kindPlaying = std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
-      return other->Kind == stream.Kind && other->State == TStreamState::Playing;
-    });
+    kindPlays =
+        std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+          return other->Kind == stream.Kind && other->State != TStreamState::SetAside;
+        });
+    const bool kindPlaying =
+        std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+          return other->Kind == stream.Kind && other->State == TStreamState::Playing;
+        });
     if (!kindPlaying) next = TakeNextWaiting(stream.Kind);
   }
   if (next) HandOver(*next);
@@ -370,18 +411,21 @@ void TRenderSession::RefuseIfNothingPlays() {
   {
     std::lock_guard guard(lock_);
     if (!allPadsAdded_ || refused_ || streams_.empty()) return;
-    if (std::any_of(streams_.begin(), streams_.end(),
-                    [](const std::unique_ptr<TStream>& stream) { return stream->State != TStreamState::SetAside; }))
+    if (std::any_of(streams_.begin(), streams_.end(), [](const std::unique_ptr<TStream>& stream) {
+          return stream->State != TStreamState::SetAside;
+        }))
       return;
     refused_ = true;
-    for (const std::string& decoder : missingDecoders_) missing += (missing.empty() ? "" : ", ") + decoder;
+    for (const std::string& decoder : missingDecoders_)
+      missing += (missing.empty() ? "" : ", ") + decoder;
   }
   PostError(splitter_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN,
             "The movie cannot be played: this system lacks the " + missing + ".");
 }
 
 bool TRenderSession::InPipeline(GstElement* element) const {
-  return gst_object_has_as_parent(GstSafeCast<GstObject>(element), GstSafeCast<GstObject>(pipeline_.Get()));
+  return gst_object_has_as_parent(GstSafeCast<GstObject>(element),
+                                  GstSafeCast<GstObject>(pipeline_.Get()));
 }
 
 void TRenderSession::TakeOutUnusedVideoDecoder() {
@@ -404,15 +448,21 @@ void TRenderSession::PutBackOutput(TMediaKind kind) {
     elements = output.Elements;
   }
   if (elements.empty()) {
-    // The sound output is made with the movie's first sound stream.
-    elements = AddChain({kAudioConvert, kAudioResample, trial_ ? kFakeSink : kAutoAudioSink});
+    // The sound output is made with the movie's first sound stream. The level is set in the
+    // graph itself: not every sound output has a volume of its own.
+    elements =
+        AddChain({kAudioConvert, kAudioResample, kVolume, trial_ ? kFakeSink : kAutoAudioSink});
     if (elements.empty()) return;
     std::lock_guard guard(lock_);
     output.Elements = elements;
+    volume_ = elements[2];
     audioSink_ = elements.back();
+    ApplyVolume();
   } else {
-    for (const TGstElementHandle& element : elements) gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
-    for (std::size_t index = 1; index < elements.size(); ++index) gst_element_link(elements[index - 1].Get(), elements[index].Get());
+    for (const TGstElementHandle& element : elements)
+      gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+    for (std::size_t index = 1; index < elements.size(); ++index)
+      gst_element_link(elements[index - 1].Get(), elements[index].Get());
   }
   StartChain(elements);
 }
@@ -437,7 +487,8 @@ std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<TE
   for (const TElementKind& kind : kinds) {
     TGstElementHandle element = TryMakeElement(kind);
     if (!element) {
-      PostError(pipeline_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, MissingElementText(kind));
+      PostError(pipeline_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN,
+                MissingElementText(kind));
       return {};
     }
     gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
@@ -457,11 +508,24 @@ void TRenderSession::SetFullVolume() {
   // The automatic sink is a bin around the real output.
   GstBin* bin = GstSafeCast<GstBin>(audioSink_.Get());
   const TGstElementHandle output =
-      bin ? TGstElementHandle(gst_bin_get_by_interface(bin, GST_TYPE_STREAM_VOLUME), rmHasRef) : audioSink_;
+      bin ? TGstElementHandle(gst_bin_get_by_interface(bin, GST_TYPE_STREAM_VOLUME), rmHasRef)
+          : audioSink_;
   if (GstStreamVolume* volume = GstSafeCast<GstStreamVolume>(output.Get())) {
     gst_stream_volume_set_volume(volume, GST_STREAM_VOLUME_FORMAT_LINEAR, 1.0);
     gst_stream_volume_set_mute(volume, FALSE);
   }
+}
+
+void TRenderSession::SetVolume(double level, bool muted) {
+  std::lock_guard guard(lock_);
+  volumeLevel_ = level;
+  muted_ = muted;
+  ApplyVolume();
+}
+
+void TRenderSession::ApplyVolume() {
+  if (volume_)
+    g_object_set(volume_.Get(), "volume", volumeLevel_, "mute", muted_ ? TRUE : FALSE, nullptr);
 }
 
 }  // namespace quadrelle

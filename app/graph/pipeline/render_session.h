@@ -72,6 +72,9 @@ class TRenderSession {
   void ForgetStreams();
   // Full volume on the sound output, where it has a volume of its own. Call once prerolled.
   void SetFullVolume();
+  // The level (0 silent, 1 as recorded) and muting of the sound, now and for a sound stream
+  // linked later; any thread.
+  void SetVolume(double level, bool muted);
 
  private:
   // A stream waits for its decoder's output, then for the streams of its kind before it to
@@ -102,6 +105,8 @@ class TRenderSession {
   struct TOutput {
     std::vector<TGstElementHandle> Elements;
     bool InPipeline = false;
+    // The stream last linked to it, which a seek after its end sets going again.
+    TStream* Linked = nullptr;
   };
 
   static void SplitterPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
@@ -126,6 +131,8 @@ class TRenderSession {
   void PutBackOutput(TMediaKind kind);
   void TakeOutOutput(TMediaKind kind);
   void TakeOutUnusedVideoDecoder();
+  // Under lock_.
+  void ApplyVolume();
   bool InPipeline(GstElement* element) const;
   // Makes, adds and links elements one after the other; empty (and an error posted) on failure.
   std::vector<TGstElementHandle> AddChain(std::initializer_list<TElementKind> kinds);
@@ -135,6 +142,9 @@ class TRenderSession {
   TGstElementHandle videoDecoder_;
   TGstElementHandle renderer_;
   TGstElementHandle audioSink_;
+  TGstElementHandle volume_;
+  double volumeLevel_ = 1.0;
+  bool muted_ = false;
   const bool trial_;
 
   // Guards what the streaming threads set and read. GStreamer is never called under it,
