@@ -33,18 +33,20 @@ enum TMediaKind : std::uint8_t { mkOther, mkVideo, mkAudio };
 
 // One file rendered into the graph: file -> splitter; each of the splitter's streams -> queue
 // -> a decoder of its own -> the output of its kind: frame tap -> renderer for the video,
-// audioconvert -> audioresample -> sound sink for the sound. The queues let one stream wait in
-// its sink for the graph to play while the splitter's single thread goes on feeding the other.
+// audioconvert -> audioresample -> volume -> sound sink for the sound. The queues let one
+// stream wait in its sink for the graph to play while the splitter's single thread goes on
+// feeding the other, and let the splitter read on past a part whose pictures still play.
 //
 // Streams come in groups, each ended by the splitter's no-more-pads: the movie's streams at the
 // start, and those that replace them where a chained or joined movie changes (the splitter then
 // adds the new streams and removes the old ones). Within a group the first stream of each kind
-// plays and the others stay unlinked. A stream of a later group takes over its kind's output
-// from the stream before it: what is still on its way from the old stream is dropped, its end
-// included, so that the output does not end while the new stream begins. A kind that the new
-// group lacks keeps its old stream to its end: a movie whose video ends while the sound goes on
-// keeps its last picture on show, as at the end of any movie, rather than going black for a
-// while the user cannot tell from a fault.
+// plays and the others stay unlinked. The streams of a kind play one after the other, in the
+// order the splitter offers them: a later one, once decoded, is held at its decoder's output
+// until the one before it has played to its end, whose end is then dropped, so that the output
+// does not end where the next stream begins. A kind that a later group lacks keeps its old
+// stream to its end: a movie whose video ends while the sound goes on keeps its last picture on
+// show, as at the end of any movie, rather than going black for a while the user cannot tell
+// from a fault. A seek after the end sets the last stream going again.
 //
 // Each stream's decoder is GStreamer's automatic decoder selection, which tries the installed
 // decoders that take the stream in the order of their rank; the first video stream's decoder is
