@@ -238,6 +238,31 @@ TEST_P(DecoderChoiceTest, AStreamPlaysWhenADecoderDecodesItAndIsSetAsideAndNamed
   EXPECT_NE(line.find(codec.Kind == skVideo ? " video (" : " sound ("), std::string::npos) << line;
 }
 
+// Two languages of the sound: when the first cannot be decoded, the second plays.
+TEST(DecoderChoiceOfAlternativesTest,
+     AnotherSoundStreamOfTheMoviePlaysWhereTheFirstCannotBeDecoded) {
+  const QString file = testing::PathText(
+      testing::RecordedMovie("two-sound-streams",
+                             Branch(kMpeg4) + " ! matroskamux name=mux ! filesink name=sink " +
+                                 Branch(kAc3) + " ! mux. " + Branch(kMp3) + " ! mux.",
+                             ".mkv"));
+  const testing::TSwitchedOffDecoders switchedOff(kAc3.Caps);
+  ASSERT_GT(switchedOff.Count(), 0u);
+
+  testing::TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  ::testing::internal::CaptureStderr();
+  playback.FilterGraph.RenderFile(file);
+  const std::string errorOutput = ::testing::internal::GetCapturedStderr();
+
+  int width = 0;
+  int height = 0;
+  EXPECT_TRUE(playback.FilterGraph.GetVideoSize(width, height));
+  EXPECT_EQ(SinksOf(playback.FilterGraph.Pipeline()), 2) << "the sound has its output";
+  EXPECT_NE(errorOutput.find("no decoder for AC-3"), std::string::npos) << errorOutput;
+  EXPECT_EQ(errorOutput.find("MP3"), std::string::npos) << errorOutput;
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, DecoderChoiceTest, ::testing::ValuesIn(DecoderCases()), CaseName);
 
 }  // namespace

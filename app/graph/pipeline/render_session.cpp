@@ -178,10 +178,7 @@ void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
   bool useVideoDecoder = false;
   {
     std::lock_guard guard(lock_);
-    if (!std::exchange(groupOpen_, true)) groupHasVideo_ = groupHasSound_ = false;
-    // A second stream of a kind within one group (another language, another angle) stays
-    // unlinked: only a later group replaces what plays.
-    if (std::exchange(kind == mkVideo ? groupHasVideo_ : groupHasSound_, true)) return;
+    if (!std::exchange(groupOpen_, true)) ++group_;
     useVideoDecoder = kind == mkVideo && !std::exchange(videoDecoderTaken_, true);
   }
   PutBackOutput(kind);
@@ -202,7 +199,7 @@ void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
   LimitByBytesOnly(queue);
 
   auto stream = std::make_unique<TStream>(
-      TStream{this, kind, 0, TStreamState::Decoding, false, {}, {}, {}, {}, chain, {}});
+      TStream{this, kind, 0, 0, false, TStreamState::Decoding, false, {}, {}, {}, {}, chain, {}});
   if (useVideoDecoder) stream->Elements.pop_back();
   stream->Connections.emplace_back(decoder, "pad-added", G_CALLBACK(StreamDecoded), stream.get());
   stream->Connections.emplace_back(decoder, "autoplug-continue",
@@ -210,6 +207,7 @@ void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
   {
     std::lock_guard guard(lock_);
     stream->Generation = kind == mkVideo ? ++newestVideo_ : ++newestSound_;
+    stream->Group = group_;
     GST_CAT_INFO(quadrelle_graph_debug, "%s stream %u from %" GST_PTR_FORMAT,
                  kind == mkVideo ? "video" : "sound", stream->Generation, static_cast<void*>(pad));
     streams_.push_back(std::move(stream));
@@ -269,11 +267,17 @@ void TRenderSession::ConnectOutput(TStream& stream, GstPad* decoded) {
                  static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM |
                                               GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                  PassWhilePlaying, &stream);
+  std::vector<TPadProbe> released;
   GstElement* head = nullptr;
   {
     std::lock_guard guard(lock_);
     stream.Decoded = TGstPadHandle(decoded, rmNeedsRef);
     stream.Gate = std::move(gate);
+    if (AlternativePlayed(stream)) {
+      // Its gate drops what it decodes.
+      stream.State = TStreamState::Ended;
+      return;
+    }
     if (EarlierStreamUnfinished(stream)) {
       GST_CAT_INFO(quadrelle_graph_debug, "stream %u waits for the streams before it",
                    stream.Generation);
@@ -281,9 +285,7 @@ void TRenderSession::ConnectOutput(TStream& stream, GstPad* decoded) {
       stream.Block = std::move(block);
       return;
     }
-    GST_CAT_INFO(quadrelle_graph_debug, "stream %u plays", stream.Generation);
-    stream.State = TStreamState::Playing;
-    OutputOf(stream.Kind).Linked = &stream;
+    StartPlaying(stream, released);
     head = OutputOf(stream.Kind).Elements.front().Get();
   }
   LinkPads(decoded, head);
@@ -291,27 +293,50 @@ void TRenderSession::ConnectOutput(TStream& stream, GstPad* decoded) {
 
 bool TRenderSession::EarlierStreamUnfinished(const TStream& stream) const {
   return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
-    return other->Kind == stream.Kind && other->Generation < stream.Generation &&
-           other->State != TStreamState::Ended && other->State != TStreamState::SetAside;
+    if (other->Kind != stream.Kind || other->Generation >= stream.Generation) return false;
+    if (other->Group == stream.Group)
+      return other->State == TStreamState::Decoding || other->State == TStreamState::Waiting;
+    return other->State != TStreamState::Ended && other->State != TStreamState::SetAside;
   });
 }
 
 bool TRenderSession::LaterStreamComing(const TStream& stream) const {
   return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
-    return other->Kind == stream.Kind && other->Generation > stream.Generation &&
+    return other->Kind == stream.Kind && other->Group > stream.Group &&
            other->State != TStreamState::SetAside;
   });
 }
 
-TRenderSession::TStream* TRenderSession::TakeNextWaiting(TMediaKind kind) {
+bool TRenderSession::AlternativePlayed(const TStream& stream) const {
+  return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+    return other.get() != &stream && other->Kind == stream.Kind && other->Group == stream.Group &&
+           other->Played;
+  });
+}
+
+void TRenderSession::StartPlaying(TStream& stream, std::vector<TPadProbe>& released) {
+  GST_CAT_INFO(quadrelle_graph_debug, "stream %u plays", stream.Generation);
+  stream.State = TStreamState::Playing;
+  stream.Played = true;
+  OutputOf(stream.Kind).Linked = &stream;
+  for (const std::unique_ptr<TStream>& other : streams_) {
+    if (other.get() == &stream || other->Kind != stream.Kind || other->Group != stream.Group ||
+        other->State != TStreamState::Waiting)
+      continue;
+    other->State = TStreamState::Ended;
+    released.push_back(std::move(other->Block));
+  }
+}
+
+TRenderSession::TStream* TRenderSession::TakeNextWaiting(TMediaKind kind,
+                                                         std::vector<TPadProbe>& released) {
   for (const std::unique_ptr<TStream>& stream : streams_) {
     if (stream->Kind != kind || stream->State == TStreamState::Ended ||
         stream->State == TStreamState::SetAside)
       continue;
     // The oldest stream that has not finished: it plays next, once it is decoded.
     if (stream->State != TStreamState::Waiting) return nullptr;
-    GST_CAT_INFO(quadrelle_graph_debug, "stream %u follows", stream->Generation);
-    stream->State = TStreamState::Playing;
+    StartPlaying(*stream, released);
     return stream.get();
   }
   return nullptr;
@@ -321,7 +346,6 @@ void TRenderSession::HandOver(TStream& next) {
   GstElement* head = nullptr;
   {
     std::lock_guard guard(lock_);
-    OutputOf(next.Kind).Linked = &next;
     head = OutputOf(next.Kind).Elements.front().Get();
   }
   LinkPads(next.Decoded.Get(), head);
@@ -342,6 +366,7 @@ GstPadProbeReturn TRenderSession::PassWhilePlaying(GstPad*, GstPadProbeInfo* inf
           : nullptr;
   const bool end = event && GST_EVENT_TYPE(event) == GST_EVENT_EOS;
   TStream* next = nullptr;
+  std::vector<TPadProbe> released;
   {
     std::lock_guard guard(session.lock_);
     if (event && (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START ||
@@ -370,7 +395,7 @@ GstPadProbeReturn TRenderSession::PassWhilePlaying(GstPad*, GstPadProbeInfo* inf
     // The output ends with the movie's last stream of its kind, not with one that another
     // follows.
     if (!session.LaterStreamComing(stream)) return GST_PAD_PROBE_OK;
-    next = session.TakeNextWaiting(stream.Kind);
+    next = session.TakeNextWaiting(stream.Kind, released);
   }
   if (next) session.HandOver(*next);
   return GST_PAD_PROBE_DROP;
@@ -386,6 +411,7 @@ void TRenderSession::SetAside(TStream& stream, GstPad* undecoded, const GstCaps*
                  StreamInWords(caps).c_str());
   bool kindPlays = false;
   TStream* next = nullptr;
+  std::vector<TPadProbe> released;
   {
     std::lock_guard guard(lock_);
     stream.State = TStreamState::SetAside;
@@ -399,7 +425,7 @@ void TRenderSession::SetAside(TStream& stream, GstPad* undecoded, const GstCaps*
         std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
           return other->Kind == stream.Kind && other->State == TStreamState::Playing;
         });
-    if (!kindPlaying) next = TakeNextWaiting(stream.Kind);
+    if (!kindPlaying) next = TakeNextWaiting(stream.Kind, released);
   }
   if (next) HandOver(*next);
   if (!kindPlays) TakeOutOutput(stream.Kind);

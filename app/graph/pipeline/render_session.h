@@ -40,7 +40,9 @@ enum TMediaKind : std::uint8_t { mkOther, mkVideo, mkAudio };
 // Streams come in groups, each ended by the splitter's no-more-pads: the movie's streams at the
 // start, and those that replace them where a chained or joined movie changes (the splitter then
 // adds the new streams and removes the old ones). Within a group the first stream of each kind
-// plays and the others stay unlinked. The streams of a kind play one after the other, in the
+// that decodes plays; the others (other languages, other angles) are decoded and dropped, so
+// that one of them plays where the first cannot be decoded. Across groups the streams of a kind
+// play one after the other, in the
 // order the splitter offers them: a later one, once decoded, is held at its decoder's output
 // until the one before it has played to its end, whose end is then dropped, so that the output
 // does not end where the next stream begins. A kind that a later group lacks keeps its old
@@ -87,6 +89,10 @@ class TRenderSession {
     TMediaKind Kind;
     // Counted per kind from 1 in the order the splitter offers the streams.
     std::uint32_t Generation;
+    // The group the stream came in; streams of one kind in one group are alternatives (other
+    // languages, other angles), of which one plays.
+    std::uint32_t Group;
+    bool Played = false;
     TStreamState State = TStreamState::Decoding;
     bool PictureSeen = false;
     // The decoded output, once the decoder has found one, and the probes on it: the gate that
@@ -122,12 +128,17 @@ class TRenderSession {
   void ConnectOutput(TStream& stream, GstPad* decoded);
   void SetAside(TStream& stream, GstPad* undecoded, const GstCaps* caps);
   void RefuseIfNothingPlays();
-  // Under the lock: whether a stream of the kind before this one has still to play or end.
+  // Under the lock: whether a stream of the kind before this one has still to play or end, or
+  // an alternative before it to be decoded.
   bool EarlierStreamUnfinished(const TStream& stream) const;
   bool LaterStreamComing(const TStream& stream) const;
+  bool AlternativePlayed(const TStream& stream) const;
+  // Under the lock: marks the stream playing and its alternatives ended; their blocks go into
+  // `released`, to be let go of outside the lock.
+  void StartPlaying(TStream& stream, std::vector<TPadProbe>& released);
   // Under the lock: the stream that plays next, once the one that played has ended or was set
   // aside, if it is waiting for its turn; it is marked playing.
-  TStream* TakeNextWaiting(TMediaKind kind);
+  TStream* TakeNextWaiting(TMediaKind kind, std::vector<TPadProbe>& released);
   void HandOver(TStream& next);
   TOutput& OutputOf(TMediaKind kind) { return kind == mkVideo ? videoOutput_ : soundOutput_; }
   void PutBackOutput(TMediaKind kind);
@@ -160,8 +171,7 @@ class TRenderSession {
   std::uint32_t newestVideo_ = 0;
   std::uint32_t newestSound_ = 0;
   bool groupOpen_ = false;
-  bool groupHasVideo_ = false;
-  bool groupHasSound_ = false;
+  std::uint32_t group_ = 0;
   bool allPadsAdded_ = false;
   bool videoDecoderTaken_ = false;
   bool refused_ = false;
