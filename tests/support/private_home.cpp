@@ -30,8 +30,8 @@ bool Inside(const QString& path, const std::filesystem::path& folder) {
 
 // Not an assertion of one test: nothing may run once the tests could reach the real files.
 [[noreturn]] void Refuse(const QString& what, const QString& where) {
-  std::fprintf(stderr, "refusing to run: the tests' %s would be %s, outside their own home\n", qPrintable(what),
-               qPrintable(where));
+  std::fprintf(stderr, "refusing to run: the tests' %s would be %s, outside their own home\n",
+               qPrintable(what), qPrintable(where));
   std::abort();
 }
 
@@ -52,10 +52,12 @@ TPrivateHome::TPrivateHome(const std::string& name) : folder_(name), enclosing_(
   Enter();
   current = this;
 
-  const QString settings = QSettings(QStringLiteral("quadrelle"), QStringLiteral("quadrelle")).fileName();
+  const QString settings =
+      QSettings(QStringLiteral("quadrelle"), QStringLiteral("quadrelle")).fileName();
   if (!Inside(settings, Path())) Refuse(QStringLiteral("settings file"), settings);
   const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (!Inside(picturesFolder, Pictures())) Refuse(QStringLiteral("pictures folder"), picturesFolder);
+  if (!Inside(picturesFolder, Pictures()))
+    Refuse(QStringLiteral("pictures folder"), picturesFolder);
   if (!Inside(QDir::homePath(), Path())) Refuse(QStringLiteral("home"), QDir::homePath());
 }
 
@@ -66,7 +68,8 @@ TPrivateHome::~TPrivateHome() {
 
 void TPrivateHome::SetPicturesFolder(const std::filesystem::path& folder) const {
   // The toolkit reads the pictures folder from this list, not from the environment.
-  std::ofstream(Configuration(Path()) / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << folder.string() << "\"\n";
+  std::ofstream(Configuration(Path()) / "user-dirs.dirs")
+      << "XDG_PICTURES_DIR=\"" << folder.string() << "\"\n";
 }
 
 void TPrivateHome::Enter() const {
