@@ -29,22 +29,16 @@
 #include "app/window/main_form.h"
 #include "app/window/video_window.h"
 #include "support/delivered_times.h"
-#include "support/path_text.h"
-#include "support/pipeline_state.h"
+#include "support/private_home.h"
 #include "support/scratch_directory.h"
 #include "support/shown_main_form.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
+#include "support/window_test_names.h"
 
 namespace quadrelle {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::PathText;
-using testing::ProcessEventsFor;
-using testing::ProcessEventsUntil;
-using testing::ShownErrors;
-using testing::StateOf;
 using testing::TestMovie;
 
 QUrl FileUrl(const fs::path& path) { return QUrl::fromLocalFile(PathText(path)); }
@@ -349,8 +343,7 @@ TEST_F(DesktopConventionsTest, CtrlOOpensTheDialogAndCtrlWAndCtrlQCloseTheWindow
 }
 
 TEST_F(DesktopConventionsTest, TheDialogOpensInTheFolderOfTheLastMovieRememberedAcrossRuns) {
-  const testing::TScratchDirectory configuration("configuration");
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, PathText(configuration.Path()));
+  const testing::TPrivateHome user("dialog-user");
   const testing::TScratchDirectory movies("movie-folder");
   const fs::path movie = movies.Path() / "movie.avi";
   fs::copy_file(TestMovie(testing::tmRawSilent), movie);
@@ -371,7 +364,7 @@ TEST_F(DesktopConventionsTest, TheDialogOpensInTheFolderOfTheLastMovieRemembered
   // Stored in the user's configuration, and nothing else is.
   const QSettings stored(QStringLiteral("quadrelle"), QStringLiteral("quadrelle"));
   EXPECT_EQ(stored.allKeys(), QStringList{QStringLiteral("LastMovieFolder")});
-  EXPECT_TRUE(fs::exists(configuration.Path() / "quadrelle" / "quadrelle.conf"));
+  EXPECT_TRUE(fs::exists(user.Path() / ".config" / "quadrelle" / "quadrelle.conf"));
 
   const fs::path gone = movies.Path() / "gone";
   fs::create_directory(gone);
