@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -16,8 +17,10 @@
 #include <array>
 #include <mutex>
 
+#include "app/graph/decoding/file_head_type.h"
 #include "app/graph/decoding/not_a_movie.h"
 #include "app/graph/decoding/special_file.h"
+#include "app/graph/pipeline/movie_trial.h"
 #include "app/window/busy_cursor.h"
 #include "app/window/ds_track_bar.h"
 #include "app/window/file_open_error.h"
@@ -256,15 +259,17 @@ void TMainForm::OpenDroppedMovie(const QUrl& url) {
 void TMainForm::OpenMovie(const QString& fileName) try {
   // Told before anything is stopped, so that what plays goes on.
   RefuseSpecialFile(fileName);
-  if (const std::optional<std::string> kind = WhatTheFileIsInstead(fileName))
+  const TGstCapsHandle headType = TypeOfFileHead(QFile::encodeName(fileName).constData());
+  if (const std::optional<std::string> kind = WhatTheFileIsInstead(fileName, headType.Get()))
     throw Exception(fileName.toStdString() + " is " + *kind + ", not a movie");
   // Rendering waits for the movie's first picture, which can take seconds.
   const TBusyCursor busy;
+  TryMovie(fileName, headType.Get());
   FilterGraph.Stop();
   FilterGraph.SetActive(false);
   FilterGraph.ClearGraph();
   FilterGraph.SetActive(true);
-  FilterGraph.RenderFile(fileName);
+  FilterGraph.RenderFile(fileName, headType.Get());
   RememberMovieFolder(fileName);
 
   int videoWidth = 0;

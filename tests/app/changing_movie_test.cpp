@@ -1,13 +1,18 @@
-// Movies that change under the program: a picture size that changes mid-stream, a movie without
-// video opened after one with video, and pictures whose pixels are not square.
+// Movies that change under the program: a picture size that changes mid-stream, joined and
+// chained movies whose streams change where the parts meet, a movie without video opened after
+// one with video, and pictures whose pixels are not square.
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +160,135 @@ TEST_F(ChangingMovieTest, EveryViewKeepsTheMoviesDisplayShape) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return ShowsFitted(view, 190, 120, kRed); })) << view->objectName().toStdString();
   }
 }
+
+// Where the parts of a joined movie meet, the splitter removes its streams and offers the next
+// part's, which may differ in size, codec and kind. (A Matroska splitter reads the first of
+// joined files only, and Matroska keeps one size to a stream, so no such movie can be made.)
+struct TContainer {
+  const char* Muxer;
+  const char* Extension;
+  const char* SoundEncoder;
+};
+
+constexpr TContainer kOgg{"oggmux", ".ogg", "vorbisenc"};
+constexpr TContainer kTransportStream{"mpegtsmux", ".ts", "lamemp3enc ! mpegaudioparse"};
+
+// Two seconds of a tone and, unless the encoder is null, of pictures of one colour.
+struct TPart {
+  const char* VideoEncoder;
+  const char* Colour;
+  TColor32 Shown;
+  int Width;
+  int Height;
+};
+
+constexpr TPart kSoundOnly{nullptr, nullptr, 0, 0, 0};
+
+fs::path PartMovie(const TContainer& container, const TPart& part) {
+  const std::string sound = "audiotestsrc num-buffers=50 samplesperbuffer=1920 ! audioconvert ! "
+                            "audio/x-raw,rate=48000,channels=2 ! " + std::string(container.SoundEncoder);
+  if (!part.VideoEncoder)
+    return testing::RecordedMovie("part-sound",
+                                  sound + " ! " + container.Muxer + " ! filesink name=sink", container.Extension);
+  const std::string size = std::to_string(part.Width) + "x" + std::to_string(part.Height);
+  const std::string encoder = part.VideoEncoder;
+  return testing::RecordedMovie(
+      "part-" + encoder.substr(0, encoder.find(' ')) + "-" + part.Colour + "-" + size,
+      "videotestsrc num-buffers=50 pattern=" + std::string(part.Colour) + " ! video/x-raw,format=I420,width=" +
+          std::to_string(part.Width) + ",height=" + std::to_string(part.Height) + ",framerate=25/1 ! " + encoder +
+          " ! " + container.Muxer + " name=mux ! filesink name=sink " + sound + " ! mux.",
+      container.Extension);
+}
+
+constexpr TPart kRedTheora{"theoraenc", "red", kRed, 160, 120};
+constexpr TPart kBlueTheora{"theoraenc", "blue", kBlue, 192, 108};
+constexpr TPart kBlueVp8{"vp8enc", "blue", kBlue, 192, 108};
+constexpr TPart kRedH264{"openh264enc ! h264parse", "red", kRed, 160, 120};
+constexpr TPart kBlueMpeg2{"mpeg2enc ! mpegvideoparse", "blue", kBlue, 192, 108};
+
+struct TJoinedMovie {
+  const char* Name;
+  const TContainer* Container;
+  std::vector<TPart> Parts;
+};
+
+void PrintTo(const TJoinedMovie& movie, std::ostream* stream) { *stream << movie.Name; }
+
+const TJoinedMovie kJoinedMovies[] = {
+    {"OggChainOfTwoSizes", &kOgg, {kRedTheora, kBlueTheora}},
+    {"OggTheoraThenVp8", &kOgg, {kRedTheora, kBlueVp8}},
+    {"OggVideoThenSoundOnly", &kOgg, {kRedTheora, kSoundOnly}},
+    {"OggSoundOnlyThenVideo", &kOgg, {kSoundOnly, kBlueTheora}},
+    {"TsH264ThenMpeg2", &kTransportStream, {kRedH264, kBlueMpeg2}},
+    {"TsVideoThenSoundOnly", &kTransportStream, {kRedH264, kSoundOnly}},
+    {"TsVideoSoundOnlyVideo", &kTransportStream, {kRedH264, kSoundOnly, kBlueMpeg2}},
+    {"TsSoundOnlyThenVideo", &kTransportStream, {kSoundOnly, kBlueMpeg2}},
+};
+
+bool FrameBitmapShows(TBitmap32& bitmap, const TPart& part) {
+  TBitmapLock lock(bitmap);
+  std::lock_guard guard(lock);
+  return bitmap.Width() == part.Width && bitmap.Height() == part.Height &&
+         NearColour(bitmap.GetPixel(part.Width / 2, part.Height / 2), part.Shown, 48);
+}
+
+gint64 PositionOf(GstElement* pipeline) {
+  gint64 position = 0;
+  return gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) ? position : 0;
+}
+
+class JoinedMovieTest : public ::testing::TestWithParam<TJoinedMovie> {
+ protected:
+  testing::TShownMainForm window_;
+};
+
+// Each part with video delivers its frames at its own size, with the caption following, and
+// a part without video neither stops the movie nor takes the picture away. (Between two parts
+// with video, the stages show the next part's first picture once the frame tap has it, while
+// the renderer holds it until its time.)
+TEST_P(JoinedMovieTest, EveryPartPlaysAndTheCaptionFollowsEachChange) {
+  const TJoinedMovie& movie = GetParam();
+  std::vector<fs::path> parts;
+  for (const TPart& part : movie.Parts) parts.push_back(PartMovie(*movie.Container, part));
+  const fs::path joined = parts.front().parent_path() / (std::string("joined-") + movie.Name + movie.Container->Extension);
+  {
+    std::ofstream out(joined, std::ios::binary | std::ios::trunc);
+    for (const fs::path& part : parts) out << std::ifstream(part, std::ios::binary).rdbuf();
+  }
+
+  window_.Open(joined);
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  GstElement* pipeline = window_->FilterGraph.Pipeline();
+  for (std::size_t index = 0; index < movie.Parts.size(); ++index) {
+    const TPart& part = movie.Parts[index];
+    SCOPED_TRACE("part " + std::to_string(index + 1));
+    if (part.VideoEncoder) {
+      ASSERT_TRUE(ProcessEventsUntil([&] {
+        return window_->windowTitle() == Caption(part.Width, part.Height) && FrameBitmapShows(*window_->FrameBitmap, part);
+      })) << window_->windowTitle().toStdString();
+      continue;
+    }
+    // A part without video before another part plays through when that part's pictures come.
+    // The last part's sound plays on under the last picture.
+    if (index + 1 < movie.Parts.size()) continue;
+    const gint64 partMiddle = (static_cast<gint64>(index) * 2 + 1) * GST_SECOND;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return PositionOf(pipeline) > partMiddle; }));
+    ASSERT_GT(index, 0u);
+    const TPart& last = movie.Parts[index - 1];
+    EXPECT_EQ(window_->windowTitle(), Caption(last.Width, last.Height));
+    EXPECT_TRUE(FrameBitmapShows(*window_->FrameBitmap, last));
+  }
+  // Nearly every picture of every part, not a part's last few only.
+  const std::uint64_t pictures = 50 * std::count_if(movie.Parts.begin(), movie.Parts.end(), [](const TPart& part) {
+                                   return part.VideoEncoder != nullptr;
+                                 });
+  EXPECT_TRUE(ProcessEventsUntil([&] { return window_->SampleGrabber.FramesDelivered() * 10 >= pictures * 9; }))
+      << window_->SampleGrabber.FramesDelivered() << " of " << pictures;
+  EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, JoinedMovieTest, ::testing::ValuesIn(kJoinedMovies),
+                         [](const ::testing::TestParamInfo<TJoinedMovie>& movie) { return std::string(movie.param.Name); });
 
 }  // namespace
 }  // namespace quadrelle

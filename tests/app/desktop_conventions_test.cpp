@@ -15,11 +15,13 @@
 #include <QTest>
 #include <QUrl>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/window/application.h"
@@ -27,22 +29,16 @@
 #include "app/window/main_form.h"
 #include "app/window/video_window.h"
 #include "support/delivered_times.h"
-#include "support/path_text.h"
-#include "support/pipeline_state.h"
+#include "support/private_home.h"
 #include "support/scratch_directory.h"
 #include "support/shown_main_form.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
+#include "support/window_test_names.h"
 
 namespace quadrelle {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::PathText;
-using testing::ProcessEventsFor;
-using testing::ProcessEventsUntil;
-using testing::ShownErrors;
-using testing::StateOf;
 using testing::TestMovie;
 
 QUrl FileUrl(const fs::path& path) { return QUrl::fromLocalFile(PathText(path)); }
@@ -151,6 +147,87 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedDrop{"Text", [](const fs::path& folder) { return WrittenFile(folder, "letter.txt", kLetter); },
                      "letter.txt is text, not a movie"}),
     [](const ::testing::TestParamInfo<TRefusedDrop>& param) { return std::string(param.param.Name); });
+
+// Files that are no movie, made in the folder; the path to open.
+struct TNotAMovie {
+  const char* Name;
+  fs::path (*Make)(const fs::path& folder);
+};
+
+void PrintTo(const TNotAMovie& file, std::ostream* stream) { *stream << file.Name; }
+
+fs::path Written(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+  return file;
+}
+
+const TNotAMovie kNotMovies[] = {
+    {"Text", [](const fs::path& folder) { return Written(folder / "letter.txt", kLetter); }},
+    {"TextNamedAvi", [](const fs::path& folder) { return Written(folder / "notes.avi", kLetter); }},
+    {"Empty", [](const fs::path& folder) { return Written(folder / "empty.avi", ""); }},
+    {"RandomBytes",
+     [](const fs::path& folder) {
+       std::string bytes(64 * 1024, '\0');
+       std::uint32_t state = 2463534242u;
+       for (char& byte : bytes) {
+         state ^= state << 13;
+         state ^= state >> 17;
+         state ^= state << 5;
+         byte = static_cast<char>(state);
+       }
+       return Written(folder / "noise.avi", bytes);
+     }},
+    {"Folder",
+     [](const fs::path& folder) {
+       fs::create_directory(folder / "movies.avi");
+       return folder / "movies.avi";
+     }},
+};
+
+enum TOpenWay : std::uint8_t { owDialog, owDrop };
+
+class NotAMovieTest : public DesktopConventionsTest,
+                      public ::testing::WithParamInterface<std::tuple<TNotAMovie, TOpenWay>> {};
+
+gint64 PositionOf(GstElement* pipeline) {
+  gint64 position = 0;
+  return gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) ? position : -1;
+}
+
+// What cannot play is found out before anything stops: the movie that plays goes on from
+// where it was, in the same graph, under the same caption, and one message names the file.
+TEST_P(NotAMovieTest, IsRefusedInOneMessageNamingItWhileTheMoviePlaysOn) {
+  const auto& [notAMovie, way] = GetParam();
+  window_.Open(TestMovie(testing::tmLongSilent));
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  GstElement* playing = window_->FilterGraph.Pipeline();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return PositionOf(playing) > GST_SECOND; }));
+
+  const testing::TScratchDirectory scratch("not-a-movie");
+  const fs::path file = notAMovie.Make(scratch.Path());
+  const gint64 before = PositionOf(playing);
+  const std::uint64_t framesBefore = window_->SampleGrabber.FramesDelivered();
+  if (way == owDialog) {
+    window_.Open(file);
+    ProcessEventsFor(std::chrono::milliseconds(300));
+  } else {
+    Drop({FileUrl(file)});
+  }
+
+  ASSERT_EQ(ShownErrors().size(), 1u);
+  EXPECT_EQ(ShownErrors()[0].Detail, PathText(file)) << ShownErrors()[0].Text.toStdString();
+  EXPECT_EQ(window_->windowTitle(), "32 x 24");
+  EXPECT_EQ(window_->FilterGraph.Pipeline(), playing) << "the movie was not stopped";
+  EXPECT_EQ(StateOf(playing), GST_STATE_PLAYING);
+  EXPECT_GE(PositionOf(playing), before) << "it goes on from where it was";
+  EXPECT_TRUE(ProcessEventsUntil([&] { return window_->SampleGrabber.FramesDelivered() > framesBefore + 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NotAMovieTest, ::testing::Combine(::testing::ValuesIn(kNotMovies), ::testing::Values(owDialog, owDrop)),
+                         [](const ::testing::TestParamInfo<std::tuple<TNotAMovie, TOpenWay>>& param) {
+                           return std::string(std::get<0>(param.param).Name) +
+                                  (std::get<1>(param.param) == owDialog ? "InTheDialog" : "Dropped");
+                         });
 
 TEST_F(DesktopConventionsTest, AClickOnTheVideoAndThePlayPauseKeyPauseAndResumeAndSeekingShowsThePausedFrame) {
   testing::TDeliveredTimes delivered(window_.Form());
@@ -266,8 +343,7 @@ TEST_F(DesktopConventionsTest, CtrlOOpensTheDialogAndCtrlWAndCtrlQCloseTheWindow
 }
 
 TEST_F(DesktopConventionsTest, TheDialogOpensInTheFolderOfTheLastMovieRememberedAcrossRuns) {
-  const testing::TScratchDirectory configuration("configuration");
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, PathText(configuration.Path()));
+  const testing::TPrivateHome user("dialog-user");
   const testing::TScratchDirectory movies("movie-folder");
   const fs::path movie = movies.Path() / "movie.avi";
   fs::copy_file(TestMovie(testing::tmRawSilent), movie);
@@ -288,7 +364,7 @@ TEST_F(DesktopConventionsTest, TheDialogOpensInTheFolderOfTheLastMovieRemembered
   // Stored in the user's configuration, and nothing else is.
   const QSettings stored(QStringLiteral("quadrelle"), QStringLiteral("quadrelle"));
   EXPECT_EQ(stored.allKeys(), QStringList{QStringLiteral("LastMovieFolder")});
-  EXPECT_TRUE(fs::exists(configuration.Path() / "quadrelle" / "quadrelle.conf"));
+  EXPECT_TRUE(fs::exists(user.Path() / ".config" / "quadrelle" / "quadrelle.conf"));
 
   const fs::path gone = movies.Path() / "gone";
   fs::create_directory(gone);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "app/graph/pipeline/filter_component.h"
 #include "app/graph/pipeline/graph_component.h"
 #include "app/graph/pipeline/graph_dump.h"
+#include "support/graph_errors.h"
 #include "support/path_text.h"
 #include "support/pipeline_state.h"
 #include "support/playback_graph.h"
@@ -30,6 +32,8 @@ namespace quadrelle {
 namespace {
 
 using testing::PathText;
+using testing::RaisedBy;
+using testing::TGraphErrorCatcher;
 using testing::ProcessEventsUntil;
 using testing::StateOf;
 using testing::TestMovie;
@@ -272,17 +276,15 @@ TEST_P(FailingRenderTest, RaisesWithTheCodeAndLeavesTheGraphActiveEmptyAndStoppe
   TPlaybackGraph playback;
   playback.FilterGraph.SetActive(true);
 
-  try {
-    playback.FilterGraph.RenderFile(PathText(file));
-    FAIL() << "rendering " << file << " did not fail";
-  } catch (const EDirectShowException& error) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, " ($%X).", GetParam().Code);
-    const std::string message = error.what();
-    EXPECT_EQ(error.Code(), GetParam().Code) << message;
-    EXPECT_GT(message.size(), std::strlen(suffix)) << "GStreamer's own text comes first";
-    EXPECT_TRUE(message.ends_with(suffix)) << message;
-  }
+  const std::optional<EDirectShowException> error =
+      RaisedBy<EDirectShowException>([&] { playback.FilterGraph.RenderFile(PathText(file)); });
+  ASSERT_TRUE(error) << "rendering " << file << " did not fail";
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, " ($%X).", GetParam().Code);
+  const std::string message = error->what();
+  EXPECT_EQ(error->Code(), GetParam().Code) << message;
+  EXPECT_GT(message.size(), std::strlen(suffix)) << "GStreamer's own text comes first";
+  EXPECT_TRUE(message.ends_with(suffix)) << message;
   GstElement* pipeline = playback.FilterGraph.Pipeline();
   ASSERT_TRUE(playback.FilterGraph.Active());
   EXPECT_EQ(StateOf(pipeline), GST_STATE_READY);
@@ -360,22 +362,16 @@ void PostDecodeError(GstElement* pipeline) {
   g_error_free(error);
 }
 
-struct TErrorCatcher {
-  void Catch(TFilterGraph*, const EDirectShowException& error) { messages.push_back(error.what()); }
-  std::vector<std::string> messages;
-};
-
 TEST_F(FilterGraphTest, AnErrorDuringPlaybackReachesTheHookOnTheWindowThread) {
   TPlaybackGraph playback;
-  TErrorCatcher catcher;
-  playback.FilterGraph.OnGraphError = TFilterGraph::TGraphErrorEvent::Bind<&TErrorCatcher::Catch>(&catcher);
+  const TGraphErrorCatcher catcher(playback.FilterGraph);
   playback.FilterGraph.SetActive(true);
   playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmMjpegWithSound)));
   playback.FilterGraph.Play();
   PostDecodeError(playback.FilterGraph.Pipeline());
-  EXPECT_TRUE(catcher.messages.empty()) << "nothing is handled off the window thread's event loop";
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !catcher.messages.empty(); }));
-  EXPECT_EQ(catcher.messages, std::vector<std::string>{"The picture is broken. ($80040407)."});
+  EXPECT_TRUE(catcher.Messages().empty()) << "nothing is handled off the window thread's event loop";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !catcher.Messages().empty(); }));
+  EXPECT_EQ(catcher.Messages(), std::vector<std::string>{"The picture is broken. ($80040407)."});
 }
 
 TEST_F(FilterGraphTest, AnErrorDuringPlaybackWithoutAHookIsShownByTheApplication) {
@@ -392,33 +388,31 @@ TEST_F(FilterGraphTest, AnErrorDuringPlaybackWithoutAHookIsShownByTheApplication
 
 TEST_F(FilterGraphTest, NoGraphEventArrivesAfterDeactivation) {
   TPlaybackGraph playback;
-  TErrorCatcher catcher;
-  playback.FilterGraph.OnGraphError = TFilterGraph::TGraphErrorEvent::Bind<&TErrorCatcher::Catch>(&catcher);
+  const TGraphErrorCatcher catcher(playback.FilterGraph);
   playback.FilterGraph.SetActive(true);
   playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmShortSilent)));
   playback.FilterGraph.Play();
   PostDecodeError(playback.FilterGraph.Pipeline());
   playback.FilterGraph.SetActive(false);
   ProcessEventsUntil([] { return false; }, 300);
-  EXPECT_TRUE(catcher.messages.empty());
+  EXPECT_TRUE(catcher.Messages().empty());
 }
 
 TEST_F(FilterGraphTest, OneFailureDuringPlaybackShowsOneMessageUntilTheGraphStartsAgain) {
   TPlaybackGraph playback;
-  TErrorCatcher catcher;
-  playback.FilterGraph.OnGraphError = TFilterGraph::TGraphErrorEvent::Bind<&TErrorCatcher::Catch>(&catcher);
+  const TGraphErrorCatcher catcher(playback.FilterGraph);
   playback.FilterGraph.SetActive(true);
   playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmMjpegWithSound)));
   playback.FilterGraph.Play();
   PostDecodeError(playback.FilterGraph.Pipeline());
   PostDecodeError(playback.FilterGraph.Pipeline());
   ProcessEventsUntil([] { return false; }, 300);
-  EXPECT_EQ(catcher.messages.size(), 1u);
+  EXPECT_EQ(catcher.Messages().size(), 1u);
 
   playback.FilterGraph.Stop();
   playback.FilterGraph.Play();
   PostDecodeError(playback.FilterGraph.Pipeline());
-  EXPECT_TRUE(ProcessEventsUntil([&] { return catcher.messages.size() == 2; }));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return catcher.Messages().size() == 2; }));
 }
 
 // Writes down the states the pipeline passes through.
@@ -533,14 +527,12 @@ TEST_F(FilterGraphTest, AMissingElementEndsActivationNamingItAndItsPackage) {
   TPlaybackGraph playback;
   {
     THiddenElement hidden("avidemux");
-    try {
-      playback.FilterGraph.SetActive(true);
-      FAIL() << "activation without avidemux succeeded";
-    } catch (const EDirectShowException& error) {
-      EXPECT_STREQ(error.what(),
-                   "The GStreamer element \"avidemux\" is not available on this system; install the Debian package "
-                   "gstreamer1.0-plugins-good. ($8004010C).");
-    }
+    const std::optional<EDirectShowException> error =
+        RaisedBy<EDirectShowException>([&] { playback.FilterGraph.SetActive(true); });
+    ASSERT_TRUE(error) << "activation without avidemux succeeded";
+    EXPECT_STREQ(error->what(),
+                 "The GStreamer element \"avidemux\" is not available on this system; install the Debian package "
+                 "gstreamer1.0-plugins-good. ($8004010C).");
     EXPECT_FALSE(playback.FilterGraph.Active());
   }
   playback.FilterGraph.SetActive(true);
@@ -551,15 +543,12 @@ TEST_F(FilterGraphTest, AMissingFrameTapEndsActivationWithItsOwnMessage) {
   TPlaybackGraph playback;
   {
     THiddenElement hidden("identity");
-    try {
-      playback.FilterGraph.SetActive(true);
-      FAIL() << "activation without the frame tap succeeded";
-    } catch (const Exception& error) {
-      const std::string message = error.what();
-      EXPECT_TRUE(message.starts_with("The SampleGrabber Filter is not available on this system. (sample_grabber.cpp, line "))
-          << message;
-      EXPECT_TRUE(message.ends_with(")")) << message;
-    }
+    const std::optional<Exception> error = RaisedBy<Exception>([&] { playback.FilterGraph.SetActive(true); });
+    ASSERT_TRUE(error) << "activation without the frame tap succeeded";
+    const std::string message = error->what();
+    EXPECT_TRUE(message.starts_with("The SampleGrabber Filter is not available on this system. (sample_grabber.cpp, line "))
+        << message;
+    EXPECT_TRUE(message.ends_with(")")) << message;
     EXPECT_FALSE(playback.FilterGraph.Active());
     EXPECT_EQ(playback.AviSplitter.Element(), nullptr) << "the filters added before are released";
   }

@@ -310,6 +310,9 @@ TEST_F(MainFormTest, TheWindowShowsTheBusyCursorWhileItOpensAMovieAndNotAfterwar
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   Open(PathText(notAMovie));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "restored when the open fails";
+  // The file that does not play is found out before the graph is touched.
+  EXPECT_EQ(witness.shapes, (std::vector<Qt::CursorShape>{Qt::WaitCursor}));
+  Open(PathText(TestMovie(testing::tmShortSilent)));
   EXPECT_EQ(witness.shapes, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
   Open(std::nullopt);
   EXPECT_EQ(witness.shapes.size(), 2u) << "a cancelled dialog opens nothing";
@@ -414,13 +417,13 @@ TEST_P(MainFormUndecodableTest, EveryStreamThatCanPlayDoesAndOnlyAMovieOfNothing
   EXPECT_EQ(form_->windowTitle(), missing == msVideo ? "0 x 0" : movie.Caption);
   GstElement* pipeline = form_->FilterGraph.Pipeline();
   EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
-  // The one line names the stream and GStreamer's description of the missing decoder.
-  const std::string line = std::string("the movie plays without its ") + (missing == msVideo ? "video" : "sound") + ": ";
+  // The one line names the codec, the kind of stream and its caps in words.
+  const std::string line = "no decoder for ";
   const std::size_t at = errorOutput.find(line);
   ASSERT_NE(at, std::string::npos) << errorOutput;
   const std::string named = errorOutput.substr(at, errorOutput.find('\n', at) - at);
   EXPECT_NE(named.find(switchedOffCodecs[0].Named), std::string::npos) << named;
-  EXPECT_TRUE(named.ends_with(" decoder is missing")) << named;
+  EXPECT_NE(named.find(missing == msVideo ? " video (video/" : " sound (audio/"), std::string::npos) << named;
   EXPECT_EQ(at, errorOutput.rfind(line)) << "one line only: " << errorOutput;
 
   if (missing == msSound) {

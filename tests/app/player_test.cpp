@@ -30,22 +30,14 @@
 #include "frame/bitmap_lock.h"
 #include "frame/stage_fit.h"
 #include "support/delivered_times.h"
-#include "support/own_user_folders.h"
-#include "support/path_text.h"
-#include "support/pipeline_state.h"
+#include "support/private_home.h"
 #include "support/shown_main_form.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
+#include "support/window_test_names.h"
 
 namespace quadrelle {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::PathText;
-using testing::ProcessEventsFor;
-using testing::ProcessEventsUntil;
-using testing::ShownErrors;
-using testing::StateOf;
 
 constexpr std::int64_t kSecond = 1'000'000'000;
 
@@ -189,7 +181,7 @@ class PlayerTest : public ::testing::Test {
     QTest::sendKeyEvent(QTest::Click, target ? target : &window_.Form(), key.key(), QString(), key.keyboardModifiers());
   }
 
-  const testing::TOwnUserFolders user_{"player-user"};
+  const testing::TPrivateHome user_{"player-user"};
   testing::TShownMainForm window_;
 };
 

@@ -8,7 +8,8 @@ namespace quadrelle {
 // MPEG-TS, QuickTime...), chosen from the file's first bytes the way GStreamer's automatic
 // plugging would. Null for an AVI file, which the graph's own splitter reads, and for a file of
 // no container GStreamer knows, which the AVI splitter then refuses with its own error.
-// location: the file name as the file system spells it.
-TGstElementHandle MakeContainerDemuxer(const char* location);
+// container: what type finding made of the file's head (TypeOfFileHead); null when nothing
+// could be read.
+TGstElementHandle MakeContainerDemuxer(const GstCaps* container);
 
 }  // namespace quadrelle

@@ -1,14 +1,11 @@
 #include "app/graph/decoding/not_a_movie.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
-
-#include "app/graph/decoding/file_head_type.h"
 
 namespace quadrelle {
 
@@ -26,13 +23,12 @@ bool OneOf(std::string_view value, std::span<const std::string_view> values) {
 
 }  // namespace
 
-std::optional<std::string> WhatTheFileIsInstead(const QString& fileName) {
+std::optional<std::string> WhatTheFileIsInstead(const QString& fileName, const GstCaps* headType) {
   const QFileInfo file(fileName);
   if (file.isDir()) return "a folder";
-  const TGstCapsHandle type = TypeOfFileHead(QFile::encodeName(fileName).constData());
-  if (!type) return std::nullopt;
+  if (!headType) return std::nullopt;
   const std::string_view name =
-      gst_caps_is_empty(type.Get()) ? std::string_view() : gst_structure_get_name(gst_caps_get_structure(type.Get(), 0));
+      gst_caps_is_empty(headType) ? std::string_view() : gst_structure_get_name(gst_caps_get_structure(headType, 0));
   if (OneOf(name, kPlaylistTypes)) return "a playlist";
   // GStreamer knows no type of PLS lists nor of M3U lists that are not streaming manifests:
   // their head reads as text, or as nothing when it is shorter than a text needs to be told

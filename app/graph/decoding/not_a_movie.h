@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gst/gst.h>
+
 #include <QString>
 
 #include <optional>
@@ -9,8 +11,9 @@ namespace quadrelle {
 
 // What a file that is plainly no movie is, as a user calls it: "a folder", "a playlist", "a
 // picture" or "text". Nothing for a file that may be a movie: the graph tries that one and
-// refuses it with its own error if it is not. Decided by GStreamer's type finding on the
-// file's first bytes, so it is known before anything that plays is stopped.
-std::optional<std::string> WhatTheFileIsInstead(const QString& fileName);
+// refuses it with its own error if it is not. Decided by what GStreamer's type finding made of
+// the file's first bytes (TypeOfFileHead; null when nothing could be read), so it is known
+// before anything that plays is stopped.
+std::optional<std::string> WhatTheFileIsInstead(const QString& fileName, const GstCaps* headType);
 
 }  // namespace quadrelle

@@ -12,16 +12,17 @@
 
 #include "app/graph/bus/bus_observer.h"
 #include "app/graph/decoding/container_demuxer.h"
+#include "app/graph/decoding/file_head_type.h"
+#include "app/graph/errors/graph_error_codes.h"
 #include "app/graph/pipeline/element_factory.h"
 #include "app/graph/pipeline/filter_component.h"
-#include "media/glib_owned.h"
 #include "app/graph/pipeline/graph_component.h"
 #include "app/graph/pipeline/graph_debug.h"
 #include "app/graph/pipeline/graph_dump.h"
-#include "app/graph/errors/graph_error_codes.h"
-#include "media/gst_cast.h"
 #include "app/graph/pipeline/render_session.h"
 #include "frame/showable_size.h"
+#include "media/glib_owned.h"
+#include "media/gst_cast.h"
 
 namespace quadrelle {
 
@@ -63,7 +64,7 @@ EDirectShowException ExceptionFromErrorMessage(GstMessage& message) {
 
 }  // namespace
 
-TFilterGraph::TFilterGraph() {
+TFilterGraph::TFilterGraph(TUse use) : use_(use) {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
   // For the descriptions of missing decoders.
   gst_pb_utils_init();
@@ -198,6 +199,7 @@ bool TFilterGraph::Stop() {
   SendControlEvent(ceStop, 0);
   playing_ = paused_ = false;
   ChangeState(GST_STATE_READY);
+  if (session_) session_->ForgetStreams();
   return true;
 }
 
@@ -208,6 +210,11 @@ void TFilterGraph::ClearGraph() {
 }
 
 void TFilterGraph::RenderFile(const QString& fileName) {
+  const TGstCapsHandle headType = TypeOfFileHead(QFile::encodeName(fileName).constData());
+  RenderFile(fileName, headType.Get());
+}
+
+void TFilterGraph::RenderFile(const QString& fileName, const GstCaps* headType) {
   if (!Active()) return;
   if (session_) ClearGraph();
   SendControlEvent(ceFileRendering, 0);
@@ -219,13 +226,14 @@ void TFilterGraph::RenderFile(const QString& fileName) {
     GstElement* splitter = ElementOfRole(frSplitter);
     // Movies in other containers come through the same graph, behind their own demuxer; the
     // clearing removes it with the rest of what rendering added.
-    if (TGstElementHandle demuxer = MakeContainerDemuxer(location.constData())) {
+    if (TGstElementHandle demuxer = MakeContainerDemuxer(headType)) {
       gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), demuxer.Get());
       splitter = demuxer.Get();
     }
     session_ = std::make_unique<TRenderSession>(
         pipeline_.Get(), location.constData(),
-        TRenderElements{splitter, ElementOfRole(frVideoDecoder), ElementOfRole(frFrameTap), ElementOfRole(frVideoRenderer)});
+        TRenderElements{splitter, ElementOfRole(frVideoDecoder), ElementOfRole(frFrameTap), ElementOfRole(frVideoRenderer),
+                        use_ == TUse::Trial});
     playbackFailed_ = false;
     WaitForPreroll(gst_element_set_state(pipeline_.Get(), GST_STATE_PAUSED));
     RequireShowableVideoSize();
@@ -302,10 +310,18 @@ void TFilterGraph::WaitForPreroll(GstStateChangeReturn result) {
 }
 
 void TFilterGraph::RaisePendingError(std::uint32_t fallbackCode, const char* fallbackText) {
-  TGstBusHandle bus(gst_element_get_bus(pipeline_.Get()), rmHasRef);
-  TGstMessageHandle message(gst_bus_pop_filtered(bus.Get(), GST_MESSAGE_ERROR), rmHasRef);
+  // The state change has failed by the time it returns, so its error waits on the bus already;
+  // what waits beside it goes the way it goes at other times.
+  std::optional<EDirectShowException> failure;
+  const auto takeFailure = [&](GstMessage& message) {
+    if (GST_MESSAGE_TYPE(&message) != GST_MESSAGE_ERROR) return false;
+    if (!failure) failure = ExceptionFromErrorMessage(message);
+    return true;
+  };
+  while (!failure && busObserver_->ProcessNextPendingMessage(0, takeFailure)) {
+  }
   FlushBus();
-  if (message) throw ExceptionFromErrorMessage(*message.Get());
+  if (failure) throw *failure;
   throw EDirectShowException(fallbackText, fallbackCode);
 }
 

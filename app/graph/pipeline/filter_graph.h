@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/graph/pipeline/control_event.h"
 #include "app/graph/errors/direct_show_exception.h"
+#include "app/graph/pipeline/control_event.h"
 #include "app/graph/pipeline/filter_role.h"
-#include "media/gst_handle.h"
 #include "app/graph/pipeline/playing_position.h"
+#include "media/gst_handle.h"
 #include "quadrelle/event.h"
 
 #include <QString>
@@ -40,7 +40,11 @@ class TFilterGraph {
   // application's exception handler (QApplication::notify).
   using TGraphErrorEvent = TEvent<TFilterGraph*, const EDirectShowException&>;
 
-  TFilterGraph();
+  // A graph that plays, or one that only tries whether a movie plays: that one is not heard
+  // (its sound goes to a fakesink) and names no stream it sets aside on standard error.
+  enum class TUse : std::uint8_t { Play, Trial };
+
+  explicit TFilterGraph(TUse use = TUse::Play);
   TFilterGraph(const TFilterGraph&) = delete;
   TFilterGraph& operator=(const TFilterGraph&) = delete;
   ~TFilterGraph();
@@ -83,6 +87,8 @@ class TFilterGraph {
   // and stopped; so does a movie whose pictures are not showable (IsShowableVideoSize). A
   // graph that already holds a movie is cleared first. Inactive: returns.
   void RenderFile(const QString& fileName);
+  // The same, for a file whose head has been type-found already (TypeOfFileHead).
+  void RenderFile(const QString& fileName, const GstCaps* headType);
 
   // The native size of the movie's pictures, as they reach the renderer. false when no
   // video reaches the renderer (nothing rendered, or a movie without video).
@@ -121,6 +127,7 @@ class TFilterGraph {
   void FlushBus();
   void Unrender();
 
+  TUse use_;
   std::vector<TGraphComponent*> components_;
   TGstElementHandle pipeline_;
   std::unique_ptr<TBusObserver> busObserver_;

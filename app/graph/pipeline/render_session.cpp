@@ -2,18 +2,19 @@
 
 #include <gst/audio/streamvolume.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "app/graph/decoding/decoder_availability.h"
 #include "app/graph/decoding/pictures_in_the_making.h"
+#include "app/graph/decoding/stream_description.h"
 #include "app/graph/errors/direct_show_exception.h"
-#include "app/graph/pipeline/element_factory.h"
-#include "media/glib_owned.h"
-#include "app/graph/pipeline/graph_debug.h"
 #include "app/graph/errors/graph_error_codes.h"
+#include "app/graph/pipeline/element_factory.h"
+#include "app/graph/pipeline/graph_debug.h"
+#include "media/glib_owned.h"
 #include "media/gst_cast.h"
 
 namespace quadrelle {
@@ -48,9 +49,9 @@ TGstPadHandle SinkPadOf(GstElement* element) {
 [[noreturn]] void RaiseLinkFailure(GstElement* source, GstElement* sink) {
   TGStringOwner sourceName(gst_element_get_name(source));
   TGStringOwner sinkName(gst_element_get_name(sink));
-  throw EDirectShowException(
-      "Could not connect \"" + std::string(sourceName.get()) + "\" to \"" + std::string(sinkName.get()) + "\".",
-      GraphErrorCode(GST_CORE_ERROR, GST_CORE_ERROR_PAD));
+  throw EDirectShowException("Could not connect \"" + std::string(sourceName.get()) + "\" to \"" +
+                                 std::string(sinkName.get()) + "\".",
+                             GraphErrorCode(GST_CORE_ERROR, GST_CORE_ERROR_PAD));
 }
 
 void Link(GstElement* source, GstElement* sink) {
@@ -60,20 +61,18 @@ void Link(GstElement* source, GstElement* sink) {
 // A failure on a streaming thread cannot be raised; it goes to the bus as the element's error.
 void PostError(GstElement* element, GQuark domain, gint code, const std::string& text) {
   TGErrorOwner error(g_error_new_literal(domain, code, text.c_str()));
-  gst_element_post_message(element, gst_message_new_error(GstSafeCast<GstObject>(element), error.get(), nullptr));
+  gst_element_post_message(
+      element, gst_message_new_error(GstSafeCast<GstObject>(element), error.get(), nullptr));
 }
 
 void LinkPads(GstPad* source, GstElement* sink) {
   TGstPadHandle sinkPad = SinkPadOf(sink);
+  if (TGstPadHandle peer{gst_pad_get_peer(sinkPad.Get()), rmHasRef})
+    gst_pad_unlink(peer.Get(), sinkPad.Get());
   if (gst_pad_link(source, sinkPad.Get()) == GST_PAD_LINK_OK) return;
   TGStringOwner sinkName(gst_element_get_name(sink));
   PostError(sink, GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
             "Could not connect a stream of the movie to \"" + std::string(sinkName.get()) + "\".");
-}
-
-bool InputLinked(GstElement* element) {
-  TGstPadHandle input = SinkPadOf(element);
-  return gst_pad_is_linked(input.Get());
 }
 
 // A container may store seconds of one stream before the other's first data (Matroska often
@@ -84,42 +83,81 @@ void LimitByBytesOnly(GstElement* queue) {
   g_object_set(queue, "max-size-time", guint64{0}, "max-size-buffers", 0u, nullptr);
 }
 
-// A decoder's output goes on to the next element, which is the callback's data.
-void LinkDecodedVideo(GstElement*, GstPad* pad, gpointer next) {
-  if (MediaKindOf(pad) == mkVideo) LinkPads(pad, static_cast<GstElement*>(next));
+// Downstream first, so that no element receives data before its consumer is ready for it.
+void StartChain(const std::vector<TGstElementHandle>& chain) {
+  for (auto element = chain.rbegin(); element != chain.rend(); ++element)
+    gst_element_sync_state_with_parent(element->Get());
 }
 
-void LinkDecodedAudio(GstElement*, GstPad* pad, gpointer next) {
-  if (MediaKindOf(pad) == mkAudio) LinkPads(pad, static_cast<GstElement*>(next));
+bool IsRaw(const GstCaps* caps) {
+  const std::string_view name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+  return name == "video/x-raw" || name == "audio/x-raw";
 }
+
+// The element that gave out the stream on the decoder selection's pad: the decoder selection
+// puts a capsfilter behind each parser, which only passes the parser's stream on.
+GstElementFactory* FactoryOfGiver(GstPad* pad) {
+  TGstPadHandle output(
+      GST_IS_GHOST_PAD(pad) ? gst_ghost_pad_get_target(GST_GHOST_PAD(pad)) : nullptr, rmHasRef);
+  while (output) {
+    const TGstElementHandle giver(gst_pad_get_parent_element(output.Get()), rmHasRef);
+    if (!giver) return nullptr;
+    GstElementFactory* factory = gst_element_get_factory(giver.Get());
+    if (!factory || std::string_view(GST_OBJECT_NAME(factory)) != kCapsFilter.Factory)
+      return factory;
+    const TGstPadHandle input = SinkPadOf(giver.Get());
+    output = TGstPadHandle(gst_pad_get_peer(input.Get()), rmHasRef);
+  }
+  return nullptr;
+}
+
+// Asked by the decoder selection before it looks for an element to take the stream further.
+// Where it would find none, it would fail as a whole, and a failing element fails the graph's
+// start: the stream goes on undecoded instead, and the session sets it aside. Where it finds
+// some, it tries them in the order of their rank, and what decodes is what plays. It never
+// plugs the element that gave the stream out again (a parser behind itself).
+gboolean ContinueWhereAnElementTakesIt(GstElement*, GstPad* pad, GstCaps* caps, gpointer) {
+  GstElementFactory* giver = FactoryOfGiver(pad);
+  GList* candidates =
+      gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE, GST_RANK_MARGINAL);
+  GList* taking = gst_element_factory_list_filter(candidates, caps, GST_PAD_SINK, FALSE);
+  bool continues = false;
+  for (const GList* item = taking; item && !continues; item = item->next)
+    continues = item->data != giver;
+  gst_plugin_feature_list_free(taking);
+  gst_plugin_feature_list_free(candidates);
+  return continues;
+}
+
+GstPadProbeReturn KeepBlocked(GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }
+
+GstPadProbeReturn DropAll(GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_DROP; }
 
 }  // namespace
 
-TRenderSession::TRenderSession(GstElement* pipeline, const char* location, const TRenderElements& elements)
-    : pipeline_(pipeline, rmNeedsRef), frameTap_(elements.FrameTap, rmNeedsRef) {
+TRenderSession::TRenderSession(GstElement* pipeline, const char* location,
+                               const TRenderElements& elements)
+    : pipeline_(pipeline, rmNeedsRef), trial_(elements.Trial) {
   splitter_ = TGstElementHandle(AddStandIn(elements.Splitter, kAviDemux), rmNeedsRef);
   videoDecoder_ = TGstElementHandle(AddStandIn(elements.VideoDecoder, kDecodeBin), rmNeedsRef);
   renderer_ = TGstElementHandle(AddStandIn(elements.VideoRenderer, kFakeSink), rmNeedsRef);
-  videoHead_ = frameTap_ ? frameTap_ : renderer_;
+  if (elements.FrameTap) videoOutput_.Elements.emplace_back(elements.FrameTap, rmNeedsRef);
+  videoOutput_.Elements.push_back(renderer_);
+  videoOutput_.InPipeline = true;
 
   GstElement* source = AddElement(kFileSource);
   g_object_set(source, "location", location, nullptr);
   Link(source, splitter_.Get());
-  if (frameTap_) Link(frameTap_.Get(), renderer_.Get());
+  if (elements.FrameTap) Link(elements.FrameTap, renderer_.Get());
 
   connections_.emplace_back(splitter_.Get(), "pad-added", G_CALLBACK(SplitterPadAdded), this);
   connections_.emplace_back(splitter_.Get(), "no-more-pads", G_CALLBACK(SplitterNoMorePads), this);
-  connections_.emplace_back(videoDecoder_.Get(), "pad-added", G_CALLBACK(LinkDecodedVideo), videoHead_.Get());
-  BoundPicturesInTheMaking(videoDecoder_.Get());
 }
 
 TRenderSession::~TRenderSession() {
-  std::lock_guard guard(lock_);
+  // No streaming thread runs any more: the probes and connections go without the lock.
   connections_.clear();
-  videoQueue_.Reset();
-  audioQueue_.Reset();
-  audioSink_.Reset();
-  volume_.Reset();
+  streams_.clear();
 }
 
 GstElement* TRenderSession::AddElement(const TElementKind& kind) {
@@ -133,121 +171,340 @@ GstElement* TRenderSession::AddStandIn(GstElement* element, const TElementKind& 
 }
 
 void TRenderSession::SplitterPadAdded(GstElement*, GstPad* pad, gpointer self) {
-  auto& session = *static_cast<TRenderSession*>(self);
   const TMediaKind kind = MediaKindOf(pad);
-  if (kind == mkOther) return;
-  const TGstCapsHandle caps = StreamCapsOf(pad);
-  if (!CanDecode(caps.Get())) return session.SetAside(kind, caps.Get());
-  if (kind == mkVideo)
-    session.LinkVideoStream(pad);
-  else
-    session.LinkAudioStream(pad);
+  if (kind != mkOther) static_cast<TRenderSession*>(self)->AddStream(pad, kind);
 }
 
-void TRenderSession::SplitterNoMorePads(GstElement* splitter, gpointer self) {
-  auto& session = *static_cast<TRenderSession*>(self);
-  const bool videoLinked = static_cast<bool>(session.Read(session.videoQueue_));
-  const bool audioLinked = static_cast<bool>(session.Read(session.audioQueue_));
-  std::vector<TSetAsideStream> setAside;
+void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
+  bool useVideoDecoder = false;
   {
-    std::lock_guard guard(session.lock_);
-    setAside = session.setAside_;
+    std::lock_guard guard(lock_);
+    if (!std::exchange(groupOpen_, true)) ++group_;
+    useVideoDecoder = kind == mkVideo && !std::exchange(videoDecoderTaken_, true);
   }
-  if (!videoLinked && !audioLinked && !setAside.empty()) {
-    // Nothing of the movie can be played: it is refused, naming what it needs.
-    std::string missing;
-    for (const TSetAsideStream& stream : setAside) missing += (missing.empty() ? "" : ", ") + stream.MissingDecoder;
-    return PostError(splitter, GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN,
-                     "The movie cannot be played: this system lacks the " + missing + ".");
-  }
-  for (const TSetAsideStream& stream : setAside) {
-    // A stream of a kind that another stream of the movie already plays is not missed.
-    if ((stream.Video && videoLinked) || (!stream.Video && audioLinked)) continue;
-    std::fprintf(stderr, "%s: the movie plays without its %s: %s is missing\n", ProgramName(),
-                 stream.Video ? "video" : "sound", stream.MissingDecoder.c_str());
-  }
-  if (!videoLinked) session.TakeOutVideoPath();
-}
-
-void TRenderSession::SetAside(TMediaKind kind, const GstCaps* caps) {
-  GST_CAT_INFO(quadrelle_graph_debug, "setting aside a stream no installed decoder takes: %" GST_PTR_FORMAT, static_cast<const void*>(caps));
-  TSetAsideStream stream{kind == mkVideo, MissingDecoderDescription(caps)};
-  std::lock_guard guard(lock_);
-  setAside_.push_back(std::move(stream));
-}
-
-// The splitter's callbacks come one at a time from its streaming thread. The lock guards only
-// the session's own members; GStreamer is never called under it, because GStreamer calls back
-// into the session with its own locks held.
-TGstElementHandle TRenderSession::Read(const TGstElementHandle& member) {
-  std::lock_guard guard(lock_);
-  return member;
-}
-
-void TRenderSession::LinkVideoStream(GstPad* pad) {
-  TGstElementHandle queue = Read(videoQueue_);
-  if (!queue) {
-    const std::vector<TGstElementHandle> branch = AddChain({kQueue});
-    if (branch.empty()) return;
-    if (!gst_element_link(branch.back().Get(), videoDecoder_.Get()))
+  PutBackOutput(kind);
+  std::vector<TGstElementHandle> chain =
+      useVideoDecoder ? AddChain({kQueue}) : AddChain({kQueue, kDecodeBin});
+  if (chain.empty()) return;
+  if (useVideoDecoder) {
+    // A movie whose first streams had no video took the unused decoder out.
+    if (!InPipeline(videoDecoder_.Get()))
+      gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), videoDecoder_.Get());
+    if (!gst_element_link(chain.back().Get(), videoDecoder_.Get()))
       return PostError(videoDecoder_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
                        "Could not connect the video decoder.");
-    // The graph brings its elements to PAUSED in an order of its own, and a splitter that came
-    // with the movie may be among the first: it then pushes before the decoder or the renderer
-    // has left READY. An element still in READY refuses the first picture, which stops the
-    // splitter for good, and the movie never becomes ready. So the stream's whole path is
-    // started here, downstream first, before the splitter's pad is linked.
-    StartChain(VideoPathFrom(branch));
-    queue = branch.front();
-    LimitByBytesOnly(queue.Get());
-    std::lock_guard guard(lock_);
-    videoQueue_ = queue;
-  } else if (InputLinked(queue.Get())) {
-    return;  // a second video stream
+    chain.push_back(videoDecoder_);
   }
-  LinkPads(pad, queue.Get());
+  GstElement* queue = chain.front().Get();
+  GstElement* decoder = chain.back().Get();
+  LimitByBytesOnly(queue);
+  if (kind == mkVideo) BoundPicturesInTheMaking(decoder);
+
+  auto stream = std::make_unique<TStream>(
+      TStream{this, kind, 0, 0, false, TStreamState::Decoding, false, {}, {}, {}, {}, chain, {}});
+  if (useVideoDecoder) stream->Elements.pop_back();
+  stream->Connections.emplace_back(decoder, "pad-added", G_CALLBACK(StreamDecoded), stream.get());
+  stream->Connections.emplace_back(decoder, "autoplug-continue",
+                                   G_CALLBACK(ContinueWhereAnElementTakesIt), nullptr);
+  {
+    std::lock_guard guard(lock_);
+    stream->Generation = kind == mkVideo ? ++newestVideo_ : ++newestSound_;
+    stream->Group = group_;
+    GST_CAT_INFO(quadrelle_graph_debug, "%s stream %u from %" GST_PTR_FORMAT,
+                 kind == mkVideo ? "video" : "sound", stream->Generation, static_cast<void*>(pad));
+    streams_.push_back(std::move(stream));
+  }
+  // The graph brings its elements to PAUSED in an order of its own, and a splitter that came
+  // with the movie may be among the first: it then pushes before the decoder or the renderer
+  // has left READY. An element still in READY refuses the first picture, which stops the
+  // splitter for good, and the movie never becomes ready. So the stream's whole path is
+  // started here before the splitter's pad is linked.
+  StartChain(chain);
+  LinkPads(pad, queue);
 }
 
-void TRenderSession::LinkAudioStream(GstPad* pad) {
-  TGstElementHandle queue = Read(audioQueue_);
-  if (!queue) {
-    const std::vector<TGstElementHandle> decoding = AddChain({kQueue, kDecodeBin});
-    if (decoding.empty()) return;
-    // The level is set in the graph itself: not every sound output has a volume of its own.
-    const std::vector<TGstElementHandle> output = AddChain({kAudioConvert, kAudioResample, kVolume, kAutoAudioSink});
-    if (output.empty()) return;
-    {
-      std::lock_guard guard(lock_);
-      volume_ = output[2];
-      ApplyVolume();
+void TRenderSession::ForgetStreams() {
+  const std::vector<std::unique_ptr<TStream>> streams = std::exchange(streams_, {});
+  for (const std::unique_ptr<TStream>& stream : streams)
+    for (const TGstElementHandle& element : stream->Elements) {
+      gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+      gst_element_set_state(element.Get(), GST_STATE_NULL);
     }
-    TSignalConnection decoded(decoding.back().Get(), "pad-added", G_CALLBACK(LinkDecodedAudio), output.front().Get());
-    StartChain(output);
-    StartChain(decoding);
-    queue = decoding.front();
-    LimitByBytesOnly(queue.Get());
-    std::lock_guard guard(lock_);
-    connections_.push_back(std::move(decoded));
-    audioQueue_ = queue;
-    audioSink_ = output.back();
-  } else if (InputLinked(queue.Get())) {
-    return;  // a second audio stream
+  missingDecoders_.clear();
+  groupOpen_ = allPadsAdded_ = videoDecoderTaken_ = refused_ = false;
+}
+
+void TRenderSession::SplitterNoMorePads(GstElement*, gpointer self) {
+  auto& session = *static_cast<TRenderSession*>(self);
+  bool noVideo = false;
+  {
+    std::lock_guard guard(session.lock_);
+    session.groupOpen_ = false;
+    session.allPadsAdded_ = true;
+    noVideo = session.newestVideo_ == 0;
   }
-  LinkPads(pad, queue.Get());
+  // Its renderer would wait for a first picture that never comes, and its decoder for a stream,
+  // and the graph would never become ready to play.
+  if (noVideo) {
+    session.TakeOutOutput(mkVideo);
+    session.TakeOutUnusedVideoDecoder();
+  }
+  session.RefuseIfNothingPlays();
 }
 
-std::vector<TGstElementHandle> TRenderSession::VideoPathFrom(std::vector<TGstElementHandle> head) const {
-  head.push_back(videoDecoder_);
-  if (frameTap_) head.push_back(frameTap_);
-  head.push_back(renderer_);
-  return head;
+void TRenderSession::StreamDecoded(GstElement*, GstPad* pad, gpointer data) {
+  auto& stream = *static_cast<TStream*>(data);
+  if (MediaKindOf(pad) != stream.Kind) return;
+  const TGstCapsHandle caps = StreamCapsOf(pad);
+  if (IsRaw(caps.Get()))
+    stream.Session->ConnectOutput(stream, pad);
+  else
+    stream.Session->SetAside(stream, pad, caps.Get());
 }
 
-void TRenderSession::TakeOutVideoPath() {
+void TRenderSession::ConnectOutput(TStream& stream, GstPad* decoded) {
+  // Held back before anything can pass, so that the stream that plays ends first.
+  TPadProbe block(decoded, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM, KeepBlocked, nullptr);
+  TPadProbe gate(decoded,
+                 static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM |
+                                              GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                 PassWhilePlaying, &stream);
+  std::vector<TPadProbe> released;
+  GstElement* head = nullptr;
+  {
+    std::lock_guard guard(lock_);
+    stream.Decoded = TGstPadHandle(decoded, rmNeedsRef);
+    stream.Gate = std::move(gate);
+    if (AlternativePlayed(stream)) {
+      // Its gate drops what it decodes.
+      stream.State = TStreamState::Ended;
+      return;
+    }
+    if (EarlierStreamUnfinished(stream)) {
+      GST_CAT_INFO(quadrelle_graph_debug, "stream %u waits for the streams before it",
+                   stream.Generation);
+      stream.State = TStreamState::Waiting;
+      stream.Block = std::move(block);
+      return;
+    }
+    StartPlaying(stream, released);
+    head = OutputOf(stream.Kind).Elements.front().Get();
+  }
+  LinkPads(decoded, head);
+}
+
+bool TRenderSession::EarlierStreamUnfinished(const TStream& stream) const {
+  return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+    if (other->Kind != stream.Kind || other->Generation >= stream.Generation) return false;
+    if (other->Group == stream.Group)
+      return other->State == TStreamState::Decoding || other->State == TStreamState::Waiting;
+    return other->State != TStreamState::Ended && other->State != TStreamState::SetAside;
+  });
+}
+
+bool TRenderSession::LaterStreamComing(const TStream& stream) const {
+  return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+    return other->Kind == stream.Kind && other->Group > stream.Group &&
+           other->State != TStreamState::SetAside;
+  });
+}
+
+bool TRenderSession::AlternativePlayed(const TStream& stream) const {
+  return std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+    return other.get() != &stream && other->Kind == stream.Kind && other->Group == stream.Group &&
+           other->Played;
+  });
+}
+
+void TRenderSession::StartPlaying(TStream& stream, std::vector<TPadProbe>& released) {
+  GST_CAT_INFO(quadrelle_graph_debug, "stream %u plays", stream.Generation);
+  stream.State = TStreamState::Playing;
+  stream.Played = true;
+  OutputOf(stream.Kind).Linked = &stream;
+  for (const std::unique_ptr<TStream>& other : streams_) {
+    if (other.get() == &stream || other->Kind != stream.Kind || other->Group != stream.Group ||
+        other->State != TStreamState::Waiting)
+      continue;
+    other->State = TStreamState::Ended;
+    released.push_back(std::move(other->Block));
+  }
+}
+
+TRenderSession::TStream* TRenderSession::TakeNextWaiting(TMediaKind kind,
+                                                         std::vector<TPadProbe>& released) {
+  for (const std::unique_ptr<TStream>& stream : streams_) {
+    if (stream->Kind != kind || stream->State == TStreamState::Ended ||
+        stream->State == TStreamState::SetAside)
+      continue;
+    // The oldest stream that has not finished: it plays next, once it is decoded.
+    if (stream->State != TStreamState::Waiting) return nullptr;
+    StartPlaying(*stream, released);
+    return stream.get();
+  }
+  return nullptr;
+}
+
+void TRenderSession::HandOver(TStream& next) {
+  GstElement* head = nullptr;
+  {
+    std::lock_guard guard(lock_);
+    head = OutputOf(next.Kind).Elements.front().Get();
+  }
+  LinkPads(next.Decoded.Get(), head);
+  TPadProbe block;
+  {
+    std::lock_guard guard(lock_);
+    block = std::move(next.Block);
+  }
+}
+
+// On the thread of the stream that plays: each of its buffers and events passes this gate.
+GstPadProbeReturn TRenderSession::PassWhilePlaying(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto& stream = *static_cast<TStream*>(data);
+  TRenderSession& session = *stream.Session;
+  const auto* event =
+      (info->type & (GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH))
+          ? GST_PAD_PROBE_INFO_EVENT(info)
+          : nullptr;
+  const bool end = event && GST_EVENT_TYPE(event) == GST_EVENT_EOS;
+  TStream* next = nullptr;
+  std::vector<TPadProbe> released;
+  {
+    std::lock_guard guard(session.lock_);
+    if (event && (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START ||
+                  GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)) {
+      // A seek: the stream that feeds the output starts again, even from its end.
+      if (session.OutputOf(stream.Kind).Linked != &stream) return GST_PAD_PROBE_DROP;
+      if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP && stream.State == TStreamState::Ended)
+        stream.State = TStreamState::Playing;
+      return GST_PAD_PROBE_OK;
+    }
+    // Until its turn the stream's block holds what comes; once it has ended, nothing passes.
+    if (stream.State == TStreamState::Decoding || stream.State == TStreamState::Waiting)
+      return GST_PAD_PROBE_OK;
+    if (stream.State != TStreamState::Playing) return GST_PAD_PROBE_DROP;
+    if (!event) stream.PictureSeen = true;
+    // A gap in the video before its first picture (a splitter's note that the other streams
+    // are ahead) would let the renderer count as ready with no picture and no size, and the
+    // movie would open as one without video. The renderer waits for the picture instead,
+    // which the queues let the splitter read ahead to.
+    if (event && GST_EVENT_TYPE(event) == GST_EVENT_GAP && stream.Kind == mkVideo &&
+        !stream.PictureSeen)
+      return GST_PAD_PROBE_DROP;
+    if (!end) return GST_PAD_PROBE_OK;
+    stream.State = TStreamState::Ended;
+    GST_CAT_INFO(quadrelle_graph_debug, "stream %u ends", stream.Generation);
+    // The output ends with the movie's last stream of its kind, not with one that another
+    // follows.
+    if (!session.LaterStreamComing(stream)) return GST_PAD_PROBE_OK;
+    next = session.TakeNextWaiting(stream.Kind, released);
+  }
+  if (next) session.HandOver(*next);
+  return GST_PAD_PROBE_DROP;
+}
+
+void TRenderSession::SetAside(TStream& stream, GstPad* undecoded, const GstCaps* caps) {
+  TPadProbe sink(undecoded, GST_PAD_PROBE_TYPE_DATA_DOWNSTREAM, DropAll, nullptr);
+  GST_CAT_INFO(quadrelle_graph_debug,
+               "setting aside a stream no installed decoder takes: %" GST_PTR_FORMAT,
+               static_cast<const void*>(caps));
+  if (!trial_)
+    std::fprintf(stderr, "%s: no decoder for %s; the stream is set aside\n", ProgramName(),
+                 StreamInWords(caps).c_str());
+  bool kindPlays = false;
+  TStream* next = nullptr;
+  std::vector<TPadProbe> released;
+  {
+    std::lock_guard guard(lock_);
+    stream.State = TStreamState::SetAside;
+    stream.Sink = std::move(sink);
+    missingDecoders_.push_back(MissingDecoderDescription(caps));
+    kindPlays =
+        std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+          return other->Kind == stream.Kind && other->State != TStreamState::SetAside;
+        });
+    const bool kindPlaying =
+        std::any_of(streams_.begin(), streams_.end(), [&](const std::unique_ptr<TStream>& other) {
+          return other->Kind == stream.Kind && other->State == TStreamState::Playing;
+        });
+    if (!kindPlaying) next = TakeNextWaiting(stream.Kind, released);
+  }
+  if (next) HandOver(*next);
+  if (!kindPlays) TakeOutOutput(stream.Kind);
+  RefuseIfNothingPlays();
+}
+
+void TRenderSession::RefuseIfNothingPlays() {
+  std::string missing;
+  {
+    std::lock_guard guard(lock_);
+    if (!allPadsAdded_ || refused_ || streams_.empty()) return;
+    if (std::any_of(streams_.begin(), streams_.end(), [](const std::unique_ptr<TStream>& stream) {
+          return stream->State != TStreamState::SetAside;
+        }))
+      return;
+    refused_ = true;
+    for (const std::string& decoder : missingDecoders_)
+      missing += (missing.empty() ? "" : ", ") + decoder;
+  }
+  PostError(splitter_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN,
+            "The movie cannot be played: this system lacks the " + missing + ".");
+}
+
+bool TRenderSession::InPipeline(GstElement* element) const {
+  return gst_object_has_as_parent(GstSafeCast<GstObject>(element),
+                                  GstSafeCast<GstObject>(pipeline_.Get()));
+}
+
+void TRenderSession::TakeOutUnusedVideoDecoder() {
+  {
+    std::lock_guard guard(lock_);
+    if (videoDecoderTaken_) return;
+  }
+  if (!InPipeline(videoDecoder_.Get())) return;
+  gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), videoDecoder_.Get());
+  gst_element_set_state(videoDecoder_.Get(), GST_STATE_NULL);
+}
+
+void TRenderSession::PutBackOutput(TMediaKind kind) {
+  TOutput& output = OutputOf(kind);
+  std::vector<TGstElementHandle> elements;
+  {
+    std::lock_guard guard(lock_);
+    if (output.InPipeline) return;
+    output.InPipeline = true;
+    elements = output.Elements;
+  }
+  if (elements.empty()) {
+    // The sound output is made with the movie's first sound stream. The level is set in the
+    // graph itself: not every sound output has a volume of its own.
+    elements =
+        AddChain({kAudioConvert, kAudioResample, kVolume, trial_ ? kFakeSink : kAutoAudioSink});
+    if (elements.empty()) return;
+    std::lock_guard guard(lock_);
+    output.Elements = elements;
+    volume_ = elements[2];
+    audioSink_ = elements.back();
+    ApplyVolume();
+  } else {
+    for (const TGstElementHandle& element : elements)
+      gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
+    for (std::size_t index = 1; index < elements.size(); ++index)
+      gst_element_link(elements[index - 1].Get(), elements[index].Get());
+  }
+  StartChain(elements);
+}
+
+void TRenderSession::TakeOutOutput(TMediaKind kind) {
+  TOutput& output = OutputOf(kind);
+  std::vector<TGstElementHandle> elements;
+  {
+    std::lock_guard guard(lock_);
+    if (!std::exchange(output.InPipeline, false)) return;
+    elements = output.Elements;
+  }
   // Removing an element whose state change is pending lets the graph complete its own.
-  for (const TGstElementHandle& element : VideoPathFrom({})) {
-    GstObject* object = GstSafeCast<GstObject>(element.Get());
-    if (!gst_object_has_as_parent(object, GstSafeCast<GstObject>(pipeline_.Get()))) continue;
+  for (const TGstElementHandle& element : elements) {
     gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
     gst_element_set_state(element.Get(), GST_STATE_NULL);
   }
@@ -258,7 +515,8 @@ std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<TE
   for (const TElementKind& kind : kinds) {
     TGstElementHandle element = TryMakeElement(kind);
     if (!element) {
-      PostError(pipeline_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN, MissingElementText(kind));
+      PostError(pipeline_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN,
+                MissingElementText(kind));
       return {};
     }
     gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
@@ -272,9 +530,18 @@ std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<TE
   return chain;
 }
 
-void TRenderSession::StartChain(const std::vector<TGstElementHandle>& chain) {
-  // Downstream first, so that no element receives data before its consumer is ready for it.
-  for (auto element = chain.rbegin(); element != chain.rend(); ++element) gst_element_sync_state_with_parent(element->Get());
+void TRenderSession::SetFullVolume() {
+  std::lock_guard guard(lock_);
+  if (!audioSink_) return;
+  // The automatic sink is a bin around the real output.
+  GstBin* bin = GstSafeCast<GstBin>(audioSink_.Get());
+  const TGstElementHandle output =
+      bin ? TGstElementHandle(gst_bin_get_by_interface(bin, GST_TYPE_STREAM_VOLUME), rmHasRef)
+          : audioSink_;
+  if (GstStreamVolume* volume = GstSafeCast<GstStreamVolume>(output.Get())) {
+    gst_stream_volume_set_volume(volume, GST_STREAM_VOLUME_FORMAT_LINEAR, 1.0);
+    gst_stream_volume_set_mute(volume, FALSE);
+  }
 }
 
 void TRenderSession::SetVolume(double level, bool muted) {
@@ -285,20 +552,8 @@ void TRenderSession::SetVolume(double level, bool muted) {
 }
 
 void TRenderSession::ApplyVolume() {
-  if (volume_) g_object_set(volume_.Get(), "volume", volumeLevel_, "mute", muted_ ? TRUE : FALSE, nullptr);
-}
-
-void TRenderSession::SetFullVolume() {
-  std::lock_guard guard(lock_);
-  if (!audioSink_) return;
-  // The automatic sink is a bin around the real output.
-  GstBin* bin = GstSafeCast<GstBin>(audioSink_.Get());
-  const TGstElementHandle output =
-      bin ? TGstElementHandle(gst_bin_get_by_interface(bin, GST_TYPE_STREAM_VOLUME), rmHasRef) : audioSink_;
-  if (GstStreamVolume* volume = GstSafeCast<GstStreamVolume>(output.Get())) {
-    gst_stream_volume_set_volume(volume, GST_STREAM_VOLUME_FORMAT_LINEAR, 1.0);
-    gst_stream_volume_set_mute(volume, FALSE);
-  }
+  if (volume_)
+    g_object_set(volume_.Get(), "volume", volumeLevel_, "mute", muted_ ? TRUE : FALSE, nullptr);
 }
 
 }  // namespace quadrelle
