@@ -27,6 +27,7 @@
 #include "app/window/frame_views.h"
 #include "app/window/last_movie_folder.h"
 #include "app/window/movie_file_filters.h"
+#include "app/window/paint_box32.h"
 #include "app/window/play_pause_button.h"
 #include "app/window/player_commands.h"
 #include "app/window/player_keys.h"
@@ -34,7 +35,6 @@
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/frame_capture.h"
-#include "app/window/paint_box32.h"
 #include "quadrelle/exceptions.h"
 
 namespace quadrelle {

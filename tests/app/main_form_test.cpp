@@ -1,8 +1,8 @@
 #include "app/window/main_form.h"
 
+#include <fcntl.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -523,11 +523,13 @@ class TPipeWriterLater {
  public:
   explicit TPipeWriterLater(fs::path pipe)
       : writer_([pipe = std::move(pipe)](std::stop_token stop) {
-          for (auto wait = std::chrono::seconds(10); !stop.stop_requested(); wait = std::chrono::seconds(1)) {
+          for (auto wait = std::chrono::seconds(10); !stop.stop_requested();
+               wait = std::chrono::seconds(1)) {
             std::mutex lock;
             std::unique_lock guard(lock);
             std::condition_variable_any().wait_for(guard, stop, wait, [] { return false; });
-            if (const int descriptor = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); descriptor >= 0) close(descriptor);
+            if (const int descriptor = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); descriptor >= 0)
+              close(descriptor);
           }
         }) {}
 
@@ -543,7 +545,8 @@ struct TSpecialFile {
 
 void PrintTo(const TSpecialFile& file, std::ostream* stream) { *stream << file.Name; }
 
-class MainFormSpecialFileTest : public MainFormTest, public ::testing::WithParamInterface<TSpecialFile> {};
+class MainFormSpecialFileTest : public MainFormTest,
+                                public ::testing::WithParamInterface<TSpecialFile> {};
 
 TEST_P(MainFormSpecialFileTest, IsRefusedWithOneMessageWithoutWaitingAndWhatPlaysGoesOn) {
   Open(PathText(TestMovie(testing::tmRawSilent)));
@@ -576,18 +579,23 @@ INSTANTIATE_TEST_SUITE_P(
                                      fs::create_symlink("/dev/zero", folder / "zeros.avi");
                                      return folder / "zeros.avi";
                                    }},
-                      TSpecialFile{"Socket",
-                                   [](const fs::path& folder) {
-                                     const fs::path path = folder / "socket.avi";
-                                     sockaddr_un address{};
-                                     address.sun_family = AF_UNIX;
-                                     path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-                                     const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                                     EXPECT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-                                     close(socket);
-                                     return path;
-                                   }}),
-    [](const ::testing::TestParamInfo<TSpecialFile>& param) { return std::string(param.param.Name); });
+                      TSpecialFile{
+                          "Socket",
+                          [](const fs::path& folder) {
+                            const fs::path path = folder / "socket.avi";
+                            sockaddr_un address{};
+                            address.sun_family = AF_UNIX;
+                            path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+                            const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                            EXPECT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address),
+                                           sizeof address),
+                                      0);
+                            close(socket);
+                            return path;
+                          }}),
+    [](const ::testing::TestParamInfo<TSpecialFile>& param) {
+      return std::string(param.param.Name);
+    });
 
 TEST_F(MainFormTest, ClosingWhileAMoviePlaysStopsAndReleasesTheGraphBeforeTheWindowGoes) {
   Open(PathText(TestMovie(testing::tmMpeg4Silent)));

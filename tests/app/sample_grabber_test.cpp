@@ -173,8 +173,8 @@ TGstBufferHandle MakeBuffer(const TArrivingBuffer& arriving) {
     gsize offsets[GST_VIDEO_MAX_PLANES] = {0};
     gint strides[GST_VIDEO_MAX_PLANES] = {stride};
     gst_buffer_add_video_meta_full(buffer.Get(), GST_VIDEO_FRAME_FLAG_NONE, arriving.Format,
-                                   static_cast<guint>(arriving.Width), static_cast<guint>(arriving.Height), 1, offsets,
-                                   strides);
+                                   static_cast<guint>(arriving.Width),
+                                   static_cast<guint>(arriving.Height), 1, offsets, strides);
   }
   return buffer;
 }
@@ -194,7 +194,8 @@ TEST_P(SampleGrabberLayoutTest, EachFrameIsReadWithTheSizeItCarriesOrNotAtAll) {
   ASSERT_EQ(gst_element_set_state(pipeline.Get(), GST_STATE_PLAYING), GST_STATE_CHANGE_SUCCESS);
   grabber.ControlEvent(cePlay, 0);
 
-  // The test's own source pad pushes on this thread, so each delivery is over when the push returns.
+  // The test's own source pad pushes on this thread, so each delivery is over when the push
+  // returns.
   const TGstPadHandle source(gst_pad_new("src", GST_PAD_SRC), rmNeedsRef);
   const TGstPadHandle input(gst_element_get_static_pad(grabber.Element(), "sink"), rmHasRef);
   ASSERT_EQ(gst_pad_link(source.Get(), input.Get()), GST_PAD_LINK_OK);
@@ -230,13 +231,17 @@ TEST_P(SampleGrabberLayoutTest, EachFrameIsReadWithTheSizeItCarriesOrNotAtAll) {
 INSTANTIATE_TEST_SUITE_P(
     Buffers, SampleGrabberLayoutTest,
     ::testing::Values(
-        TArrivingBuffer{"TheCapsSize", GST_VIDEO_FORMAT_BGRx, kCapsWidth, kCapsHeight, true, kCapsWidth, kCapsHeight},
+        TArrivingBuffer{"TheCapsSize", GST_VIDEO_FORMAT_BGRx, kCapsWidth, kCapsHeight, true,
+                        kCapsWidth, kCapsHeight},
         TArrivingBuffer{"SmallerThanTheCaps", GST_VIDEO_FORMAT_BGRx, 32, 24, true, 32, 24},
         TArrivingBuffer{"LargerThanTheCaps", GST_VIDEO_FORMAT_BGRx, 96, 72, true, 96, 72},
         TArrivingBuffer{"NarrowerAndTaller", GST_VIDEO_FORMAT_BGRx, 40, 60, true, 40, 60},
         TArrivingBuffer{"OfAnotherFormat", GST_VIDEO_FORMAT_RGBx, 32, 24, true, 0, 0},
-        TArrivingBuffer{"WithoutMetaTooShortForTheCaps", GST_VIDEO_FORMAT_BGRx, 32, 24, false, 0, 0}),
-    [](const ::testing::TestParamInfo<TArrivingBuffer>& param) { return std::string(param.param.Name); });
+        TArrivingBuffer{"WithoutMetaTooShortForTheCaps", GST_VIDEO_FORMAT_BGRx, 32, 24, false, 0,
+                        0}),
+    [](const ::testing::TestParamInfo<TArrivingBuffer>& param) {
+      return std::string(param.param.Name);
+    });
 
 }  // namespace
 }  // namespace quadrelle

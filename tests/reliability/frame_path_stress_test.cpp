@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/window/main_form.h"
-#include "frame/bitmap_lock.h"
 #include "app/window/paint_box32.h"
+#include "frame/bitmap_lock.h"
 #include "frame/stage_fit.h"
 #include "reliability/window_probes.h"
 #include "support/critical_count.h"
@@ -222,15 +222,18 @@ TEST(FramePathStress, StopsAndDeactivationsLandingInTheMiddleOfDeliveriesEndThem
 std::filesystem::path SizeChangingMovie() {
   std::string pictures;
   for (int round = 0; round < 2; ++round)
-    for (const char* picture : {"red,width=160,height=120", "blue,width=192,height=108", "green,width=96,height=64"}) {
+    for (const char* picture :
+         {"red,width=160,height=120", "blue,width=192,height=108", "green,width=96,height=64"}) {
       const std::string text = picture;
       const std::size_t comma = text.find(',');
-      pictures += " videotestsrc num-buffers=10 pattern=" + text.substr(0, comma) + " ! video/x-raw,format=I420" +
-                  text.substr(comma) + ",framerate=10/1 ! parts.";
+      pictures += " videotestsrc num-buffers=10 pattern=" + text.substr(0, comma) +
+                  " ! video/x-raw,format=I420" + text.substr(comma) + ",framerate=10/1 ! parts.";
     }
-  return testing::RecordedMovie("size-changes",
-                                "concat name=parts ! avenc_mpeg4 ! mpeg4videoparse ! mpegtsmux ! filesink name=sink" + pictures,
-                                ".ts");
+  return testing::RecordedMovie(
+      "size-changes",
+      "concat name=parts ! avenc_mpeg4 ! mpeg4videoparse ! mpegtsmux ! filesink name=sink" +
+          pictures,
+      ".ts");
 }
 
 // A movie whose picture size changes every second, sought about at random while it plays. A
@@ -253,14 +256,16 @@ TEST(FramePathStress, SeeksAcrossPictureSizeChangesReadEveryFrameWithItsOwnSize)
   std::mt19937 random(20261230);
   std::set<std::string> captions;
   for (int seek = 0; seek < kSeeks; ++seek) {
-    position->SeekTo(std::int64_t{testing::Between(random, 0, kMovieMilliseconds - 500)} * GST_MSECOND);
+    position->SeekTo(std::int64_t{testing::Between(random, 0, kMovieMilliseconds - 500)} *
+                     GST_MSECOND);
     ProcessEventsFor(std::chrono::milliseconds(testing::Between(random, 0, 150)));
     captions.insert(form.windowTitle().toStdString());
   }
   ProcessEventsFor(300ms);
 
-  std::cout << "[ figures  ] " << kSeeks << " seeks, " << deliveries.Count() << " frames delivered, "
-            << criticals.Count() << " criticals, " << captions.size() << " captions\n";
+  std::cout << "[ figures  ] " << kSeeks << " seeks, " << deliveries.Count()
+            << " frames delivered, " << criticals.Count() << " criticals, " << captions.size()
+            << " captions\n";
   EXPECT_EQ(criticals.Count(), 0);
   EXPECT_GT(deliveries.Count(), kSeeks);
   // The seeks landed in every part, and the caption followed.

@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <string>
 #include <iostream>
+#include <string>
 
 #include "app/window/main_form.h"
 #include "reliability/long_scale.h"
@@ -95,21 +95,23 @@ TEST(LongRun, AMovieOfHugePicturesPlaysInUnderAGigabyte) {
   constexpr std::int64_t kPicture = std::int64_t{kSide} * kSide * 4;
   const std::string size = "width=" + std::to_string(kSide) + ",height=" + std::to_string(kSide);
   const std::filesystem::path movie = testing::RecordedMovie(
-      "huffyuv-4096", "videotestsrc pattern=smpte num-buffers=12 ! video/x-raw,format=Y42B," + size +
-                          ",framerate=5/1 ! avenc_huffyuv ! avimux ! filesink name=sink");
+      "huffyuv-4096", "videotestsrc pattern=smpte num-buffers=12 ! video/x-raw,format=Y42B," +
+                          size + ",framerate=5/1 ! avenc_huffyuv ! avimux ! filesink name=sink");
   testing::TShownMainForm window;
   testing::TDeliveryProbe deliveries(window.Form());
   const std::int64_t before = testing::ResidentBytes();
   ASSERT_TRUE(testing::ResetPeakResident()) << "the kernel keeps the peak from the process's start";
 
   window.Open(movie);
-  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return deliveries.Count() >= kFramesPlayed; }, 60'000))
+  EXPECT_TRUE(
+      testing::ProcessEventsUntil([&] { return deliveries.Count() >= kFramesPlayed; }, 60'000))
       << deliveries.Count() << " frames played";
   const std::int64_t peak = testing::PeakResidentBytes();
 
-  std::cout << "[ figures  ] " << kSide << " x " << kSide << " movie, " << deliveries.Count() << " frames, resident "
-            << before / kMegabyte << " MB before the open, peak " << peak / kMegabyte << " MB, "
-            << static_cast<double>(peak - before) / kPicture << " pictures' worth above it\n";
+  std::cout << "[ figures  ] " << kSide << " x " << kSide << " movie, " << deliveries.Count()
+            << " frames, resident " << before / kMegabyte << " MB before the open, peak "
+            << peak / kMegabyte << " MB, " << static_cast<double>(peak - before) / kPicture
+            << " pictures' worth above it\n";
   EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   if (!testing::kSanitizedBuild) {
     EXPECT_LT(peak - before, kHandful * kPicture);

@@ -12,7 +12,8 @@ namespace quadrelle::testing {
 class TCriticalCount {
  public:
   explicit TCriticalCount(std::string domain)
-      : domain_(std::move(domain)), handler_(g_log_set_handler(domain_.c_str(), G_LOG_LEVEL_CRITICAL, Count, &count_)) {}
+      : domain_(std::move(domain)),
+        handler_(g_log_set_handler(domain_.c_str(), G_LOG_LEVEL_CRITICAL, Count, &count_)) {}
   ~TCriticalCount() { g_log_remove_handler(domain_.c_str(), handler_); }
   TCriticalCount(const TCriticalCount&) = delete;
   TCriticalCount& operator=(const TCriticalCount&) = delete;

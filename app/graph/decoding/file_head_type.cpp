@@ -36,7 +36,8 @@ TGstCapsHandle TypeOfFileHead(const char* location) {
   if (descriptor < 0) return {};
   std::vector<guint8> head(kSniffBytes);
   struct stat status {};
-  const std::size_t read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? ReadUpTo(descriptor, head) : 0;
+  const std::size_t read =
+      fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? ReadUpTo(descriptor, head) : 0;
   close(descriptor);
   if (read == 0) return {};
   GstCaps* type = gst_type_find_helper_for_data(nullptr, head.data(), read, nullptr);

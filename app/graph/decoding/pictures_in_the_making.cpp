@@ -23,7 +23,8 @@ void SetThreads(GstElement* decoder, unsigned threads) {
   g_value_set_uint(&count, threads);
   GValue value = G_VALUE_INIT;
   g_value_init(&value, G_PARAM_SPEC_VALUE_TYPE(setting));
-  if (g_value_transform(&count, &value)) g_object_set_property(G_OBJECT(decoder), kThreadsSetting, &value);
+  if (g_value_transform(&count, &value))
+    g_object_set_property(G_OBJECT(decoder), kThreadsSetting, &value);
   g_value_unset(&value);
   g_value_unset(&count);
 }
@@ -35,10 +36,12 @@ GstPadProbeReturn SetThreadsForFormat(GstPad* pad, GstPadProbeInfo* info, gpoint
   if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
   GstCaps* caps = nullptr;
   gst_event_parse_caps(event, &caps);
-  const GstStructure* format = caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
+  const GstStructure* format =
+      caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
   int width = 0;
   int height = 0;
-  if (format && gst_structure_get_int(format, "width", &width) && gst_structure_get_int(format, "height", &height)) {
+  if (format && gst_structure_get_int(format, "width", &width) &&
+      gst_structure_get_int(format, "height", &height)) {
     const TGstElementHandle decoder(gst_pad_get_parent_element(pad), rmHasRef);
     if (decoder) SetThreads(decoder.Get(), DecoderThreadsFor(width, height));
   }
@@ -48,7 +51,9 @@ GstPadProbeReturn SetThreadsForFormat(GstPad* pad, GstPadProbeInfo* info, gpoint
 void BoundDecoder(GstElement* element) {
   if (!g_object_class_find_property(G_OBJECT_GET_CLASS(element), kThreadsSetting)) return;
   const TGstPadHandle input(gst_element_get_static_pad(element, "sink"), rmHasRef);
-  if (input) gst_pad_add_probe(input.Get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, SetThreadsForFormat, nullptr, nullptr);
+  if (input)
+    gst_pad_add_probe(input.Get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, SetThreadsForFormat,
+                      nullptr, nullptr);
 }
 
 void BoundPluggedDecoder(GstBin*, GstBin*, GstElement* element, gpointer) { BoundDecoder(element); }
@@ -56,7 +61,8 @@ void BoundPluggedDecoder(GstBin*, GstBin*, GstElement* element, gpointer) { Boun
 }  // namespace
 
 unsigned DecoderThreadsFor(int width, int height) {
-  const guint64 picture = guint64(std::max(width, 0)) * guint64(std::max(height, 0)) * kBytesPerPixel;
+  const guint64 picture =
+      guint64(std::max(width, 0)) * guint64(std::max(height, 0)) * kBytesPerPixel;
   if (picture == 0) return 0;
   const guint64 threads = kBytesInTheMaking / picture;
   if (threads >= g_get_num_processors()) return 0;
@@ -72,7 +78,10 @@ void BoundPicturesInTheMaking(GstElement* element) {
   g_signal_connect(bin, "deep-element-added", G_CALLBACK(BoundPluggedDecoder), nullptr);
   GstIterator* elements = gst_bin_iterate_recurse(bin);
   gst_iterator_foreach(
-      elements, [](const GValue* value, gpointer) { BoundDecoder(static_cast<GstElement*>(g_value_get_object(value))); },
+      elements,
+      [](const GValue* value, gpointer) {
+        BoundDecoder(static_cast<GstElement*>(g_value_get_object(value)));
+      },
       nullptr);
   gst_iterator_free(elements);
 }

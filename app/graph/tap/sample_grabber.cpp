@@ -135,7 +135,8 @@ void TSampleGrabber::TakeCaps(GstCaps* caps) {
   formatKnown_ = gst_video_info_from_caps(&format_, caps);
   converter_.reset();
   prerolled_.Reset();
-  if (formatKnown_) pixelAspect_ = TPixelAspect{GST_VIDEO_INFO_PAR_N(&format_), GST_VIDEO_INFO_PAR_D(&format_)};
+  if (formatKnown_)
+    pixelAspect_ = TPixelAspect{GST_VIDEO_INFO_PAR_N(&format_), GST_VIDEO_INFO_PAR_D(&format_)};
 }
 
 void TSampleGrabber::Deliver(GstBuffer* buffer) {
@@ -156,7 +157,8 @@ bool TSampleGrabber::LayoutOf(GstBuffer* buffer, GstVideoInfo& layout) const {
   layout = format_;
   const GstVideoMeta* meta = gst_buffer_get_video_meta(buffer);
   if (meta == nullptr) return gst_buffer_get_size(buffer) >= GST_VIDEO_INFO_SIZE(&format_);
-  if (meta->format != GST_VIDEO_INFO_FORMAT(&format_) || meta->n_planes != GST_VIDEO_INFO_N_PLANES(&format_))
+  if (meta->format != GST_VIDEO_INFO_FORMAT(&format_) ||
+      meta->n_planes != GST_VIDEO_INFO_N_PLANES(&format_))
     return false;
   // Mapping by the meta takes its planes' offsets and strides; the picture size must be its too.
   layout.width = static_cast<gint>(meta->width);
@@ -167,7 +169,8 @@ bool TSampleGrabber::LayoutOf(GstBuffer* buffer, GstVideoInfo& layout) const {
 void TSampleGrabber::DeliverOpen(GstBuffer* buffer) {
   GstVideoInfo layout;
   if (!LayoutOf(buffer, layout)) {
-    GST_CAT_LOG(quadrelle_graph_debug, "dropping a frame whose size its caps do not describe: %" GST_PTR_FORMAT,
+    GST_CAT_LOG(quadrelle_graph_debug,
+                "dropping a frame whose size its caps do not describe: %" GST_PTR_FORMAT,
                 static_cast<const void*>(buffer));
     return;
   }
@@ -180,7 +183,8 @@ void TSampleGrabber::DeliverOpen(GstBuffer* buffer) {
   } catch (const std::exception& error) {
     // The stream goes on whatever the handler does: an exception must not cross into
     // GStreamer's C code, and there is nobody on this thread to show it to.
-    GST_CAT_WARNING(quadrelle_graph_debug, "the frame handler failed; the stream goes on: %s", error.what());
+    GST_CAT_WARNING(quadrelle_graph_debug, "the frame handler failed; the stream goes on: %s",
+                    error.what());
   } catch (...) {
     GST_CAT_WARNING(quadrelle_graph_debug, "the frame handler failed; the stream goes on");
   }
@@ -202,7 +206,8 @@ void TSampleGrabber::DeliverFrame(const GstVideoFrame& frame, double sampleTime)
   }
   if (!onFrame_) return;
   // Made on the first frame of each format, and again when a frame's own size differs.
-  if (!converter_ || convertedWidth_ != GST_VIDEO_FRAME_WIDTH(&frame) || convertedHeight_ != GST_VIDEO_FRAME_HEIGHT(&frame)) {
+  if (!converter_ || convertedWidth_ != GST_VIDEO_FRAME_WIDTH(&frame) ||
+      convertedHeight_ != GST_VIDEO_FRAME_HEIGHT(&frame)) {
     converter_.emplace(frame.info);
     convertedWidth_ = GST_VIDEO_FRAME_WIDTH(&frame);
     convertedHeight_ = GST_VIDEO_FRAME_HEIGHT(&frame);
