@@ -43,8 +43,8 @@ struct TPipelineWorkload {
 // The fitted sizes of the default window's stages for 16:9 frames, and the stages themselves.
 const std::vector<TView> FittedViews{{494, 278}, {379, 213}, {277, 156}};
 const std::vector<TView> WindowStages{{757, 278}, {379, 312}, {378, 156}};
-// A fourth view of a size common for previews, larger than the others.
-const std::vector<TView> FittedViewsAndOneMore{{494, 278}, {379, 213}, {277, 156}, {640, 360}};
+// A fourth view, of a size between those of the others.
+const std::vector<TView> FittedViewsAndOneMore{{494, 278}, {379, 213}, {277, 156}, {427, 240}};
 
 const std::array<TPipelineWorkload, 5>& PipelineWorkloads() {
   static const std::array<TPipelineWorkload, 5> workloads{{
