@@ -37,5 +37,8 @@ void RegisterOpenCV();
 void RegisterSwscale();
 // The in-pipeline workloads, quadrellefit against videoscale; only in builds with the plugin.
 void RegisterPipelines();
+// One core reading memory, under this name, which scripts/bench runs on its own.
+inline constexpr const char* ReadBandwidthBenchmark = "machine/read_bandwidth";
+void RegisterReadBandwidth();
 
 }  // namespace quadrelle::bench

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   RegisterPixman();
   RegisterOpenCV();
   RegisterSwscale();
+  RegisterReadBandwidth();
 #ifdef QUADRELLE_PLUGIN_FILE
   RegisterPipelines();
 #endif

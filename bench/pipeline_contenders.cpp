@@ -4,7 +4,8 @@
 // harness pushes each frame in the calling thread, so the time of one iteration is the CPU time
 // the whole pipeline spends on one frame. Beside them, the floors: what three views that each
 // average every pixel cannot beat, as each must read the whole frame, and what views drawn in
-// one pass cannot beat, reading the whole frame once.
+// one pass cannot beat, reading the whole frame once. One more workload adds a fourth view to
+// the first one's three, for quadrelleviews alone: what one more view of a frame costs it.
 
 #include <gst/check/gstharness.h>
 #include <gst/gst.h>
@@ -34,19 +35,24 @@ struct TPipelineWorkload {
   std::string Name;
   std::int32_t FrameWidth;
   std::int32_t FrameHeight;
-  std::array<TView, 3> Views;
+  std::vector<TView> Views;
+  // Only quadrelleviews runs it, with no floors: a workload that measures one of its costs.
+  bool ViewsAlone = false;
 };
 
 // The fitted sizes of the default window's stages for 16:9 frames, and the stages themselves.
-constexpr std::array<TView, 3> FittedViews{{{494, 278}, {379, 213}, {277, 156}}};
-constexpr std::array<TView, 3> WindowStages{{{757, 278}, {379, 312}, {378, 156}}};
+const std::vector<TView> FittedViews{{494, 278}, {379, 213}, {277, 156}};
+const std::vector<TView> WindowStages{{757, 278}, {379, 312}, {378, 156}};
+// A fourth view, of a size between those of the others.
+const std::vector<TView> FittedViewsAndOneMore{{494, 278}, {379, 213}, {277, 156}, {427, 240}};
 
-const std::array<TPipelineWorkload, 4>& PipelineWorkloads() {
-  static const std::array<TPipelineWorkload, 4> workloads{{
+const std::array<TPipelineWorkload, 5>& PipelineWorkloads() {
+  static const std::array<TPipelineWorkload, 5> workloads{{
       {"P1-1080p-views", 1920, 1080, FittedViews},
       {"P2-2160p-views", 3840, 2160, FittedViews},
       {"P3-1080p-stages", 1920, 1080, WindowStages},
       {"P4-2160p-stages", 3840, 2160, WindowStages},
+      {"P5-1080p-views-and-one-more", 1920, 1080, FittedViewsAndOneMore, true},
   }};
   return workloads;
 }
@@ -117,7 +123,8 @@ void RegisterPipelines() {
   if (plugin == nullptr) throw std::runtime_error(std::string("the quadrelle plugin: ") + error->message);
   gst_object_unref(plugin);
   for (const TPipelineWorkload& workload : PipelineWorkloads())
-    for (const TPipelineContender& contender : Contenders)
+    for (const TPipelineContender& contender : Contenders) {
+      if (workload.ViewsAlone && contender.Scaler != nullptr) continue;
       benchmark::RegisterBenchmark((workload.Name + "/" + contender.Name).c_str(),
                                    [&workload, &contender](benchmark::State& state) {
                                      TimePipeline(state, workload, contender);
@@ -125,7 +132,9 @@ void RegisterPipelines() {
           ->Unit(benchmark::kMicrosecond)
           // Elements may hand work to threads of their own; all of it counts.
           ->MeasureProcessCPUTime();
+    }
   for (const TPipelineWorkload& workload : PipelineWorkloads()) {
+    if (workload.ViewsAlone) continue;
     // "floor": once per view, "floor_once": once for all views.
     for (const bool once : {false, true})
       benchmark::RegisterBenchmark((workload.Name + (once ? "/floor_once" : "/floor")).c_str(),

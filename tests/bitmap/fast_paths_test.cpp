@@ -98,7 +98,7 @@ TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
 }
 
 // Draws made together, several of them from one source (walking down it together, in groups of
-// up to three), others from a second source or with sums too large for 16-bit lanes. Every
+// up to four), others from a second source or with sums too large for 16-bit lanes. Every
 // fourth case has bright sources only, whose block sums come near the top of 16 bits.
 TEST_P(FastPathTest, BlockAveragesMadeTogetherAreBoxAveragesOfTheSameBlocks) {
   for (auto&& [seed, random] : testing::SeededCases(200)) {
@@ -111,7 +111,7 @@ TEST_P(FastPathTest, BlockAveragesMadeTogetherAreBoxAveragesOfTheSameBlocks) {
       source.resize(static_cast<std::size_t>(sourceWidths.back()) * static_cast<std::size_t>(sourceHeights.back()));
       for (TColor32& pixel : source) pixel = static_cast<TColor32>(random()) | brightBits;
     }
-    const std::int32_t drawCount = Between(random, 1, 5);
+    const std::int32_t drawCount = Between(random, 1, 6);
     std::vector<TBlockAverageDraw> draws;
     std::vector<TGuardedArea> expected, actual;
     for (std::int32_t d = 0; d < drawCount; ++d) {

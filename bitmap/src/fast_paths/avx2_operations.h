@@ -104,17 +104,19 @@ inline TVector WordsInPixelOrder(TVector v) {
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
 // the others odd's entry e - VectorBytes / 8.
-// The entry is picked from both registers by its 32-bit halves, and bit 3 of each half's index
-// chooses the register.
+// The entry is picked from both registers by its 32-bit halves. The permute reads only the low
+// three bits of each half's index and the blend only the top bit, so the top bit chooses the
+// register as it is stored.
 inline void EncodePick(std::uint8_t* picks, int position, int entry) {
-  const std::int32_t halves[2] = {entry % 4 * 2 + entry / 4 * 8, entry % 4 * 2 + 1 + entry / 4 * 8};
+  const std::uint32_t fromOdd = entry / 4 == 0 ? 0 : 0x80000000u;
+  const std::uint32_t halves[2] = {(entry % 4 * 2) | fromOdd, (entry % 4 * 2 + 1) | fromOdd};
   __builtin_memcpy(picks + 8 * position, halves, sizeof halves);
 }
 inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks) {
   const TVector indices = Load(picks);
-  const __m256 fromOdd = _mm256_castsi256_ps(_mm256_slli_epi32(indices, 28));
   return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(even, indices)),
-                                              _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(odd, indices)), fromOdd));
+                                              _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(odd, indices)),
+                                              _mm256_castsi256_ps(indices)));
 }
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));

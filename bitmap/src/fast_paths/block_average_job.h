@@ -54,7 +54,7 @@ struct TBlockAverageJob {
 // exact whatever the wrap.
 // The walk writes into Picks[s], of PickBytes(covered columns) bytes, which of its sums are a
 // draw's block ends.
-inline constexpr std::int32_t MaxGroupedDraws = 3;
+inline constexpr std::int32_t MaxGroupedDraws = 4;
 // The most source rows in one segment of the walk, should no block row end sooner.
 inline constexpr std::int32_t GroupSegmentRows = 8;
 // A draw's slots for running sums at its block ends: the block row being summed and the one above.
