@@ -200,10 +200,10 @@ void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
   LimitByBytesOnly(queue);
   if (kind == mkVideo) BoundPicturesInTheMaking(decoder);
 
-  auto stream = std::make_unique<TStream>(
-      TStream{this, kind, 0, 0, false, TStreamState::Decoding, false, {}, {}, {}, {}, chain, {}});
+  auto stream = std::make_unique<TStream>(TStream{
+      this, kind, decoder, 0, 0, false, TStreamState::Decoding, false, {}, {}, {}, {}, chain, {}});
   if (useVideoDecoder) stream->Elements.pop_back();
-  stream->Connections.emplace_back(decoder, "pad-added", G_CALLBACK(StreamDecoded), stream.get());
+  stream->Connections.emplace_back(decoder, "pad-added", G_CALLBACK(StreamDecoded), this);
   stream->Connections.emplace_back(decoder, "autoplug-continue",
                                    G_CALLBACK(ContinueWhereAnElementTakesIt), nullptr);
   {
@@ -252,8 +252,18 @@ void TRenderSession::SplitterNoMorePads(GstElement*, gpointer self) {
   session.RefuseIfNothingPlays();
 }
 
-void TRenderSession::StreamDecoded(GstElement*, GstPad* pad, gpointer data) {
-  auto& stream = *static_cast<TStream*>(data);
+void TRenderSession::StreamDecoded(GstElement* decoder, GstPad* pad, gpointer self) {
+  auto& session = *static_cast<TRenderSession*>(self);
+  // The stream is looked up under the session's lock rather than handed to the signal: it was
+  // made on the splitter's thread, and the lock is what orders that before this thread's reads.
+  TStream* found = nullptr;
+  {
+    std::lock_guard guard(session.lock_);
+    for (const std::unique_ptr<TStream>& candidate : session.streams_)
+      if (candidate->Decoder == decoder) found = candidate.get();
+  }
+  if (found == nullptr) return;
+  TStream& stream = *found;
   if (MediaKindOf(pad) != stream.Kind) return;
   const TGstCapsHandle caps = StreamCapsOf(pad);
   if (IsRaw(caps.Get()))

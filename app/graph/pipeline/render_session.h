@@ -87,6 +87,8 @@ class TRenderSession {
   struct TStream {
     TRenderSession* Session;
     TMediaKind Kind;
+    // The decoder whose output the stream is, for finding the stream from its signals.
+    GstElement* Decoder;
     // Counted per kind from 1 in the order the splitter offers the streams.
     std::uint32_t Generation;
     // The group the stream came in; streams of one kind in one group are alternatives (other
@@ -119,7 +121,7 @@ class TRenderSession {
 
   static void SplitterPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
   static void SplitterNoMorePads(GstElement* splitter, gpointer self);
-  static void StreamDecoded(GstElement* decoder, GstPad* pad, gpointer stream);
+  static void StreamDecoded(GstElement* decoder, GstPad* pad, gpointer self);
   static GstPadProbeReturn PassWhilePlaying(GstPad* pad, GstPadProbeInfo* info, gpointer stream);
 
   GstElement* AddElement(const TElementKind& kind);
