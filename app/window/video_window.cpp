@@ -5,14 +5,14 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
-#include "app/graph/element_factory.h"
-#include "app/graph/filter_graph.h"
-#include "app/graph/gst_cast.h"
-#include "app/graph/graph_debug.h"
+#include "app/graph/pipeline/graph_debug.h"
+#include "app/graph/pipeline/element_factory.h"
+#include "app/graph/pipeline/filter_graph.h"
+#include "app/window/paint_box32.h"
 #include "app/window/video_sink_choice.h"
 #include "app/window/window_gl_display.h"
 #include "app/window/window_gl_renderer.h"
-#include "frame/paint_box32.h"
+#include "media/gst_cast.h"
 
 namespace quadrelle {
 

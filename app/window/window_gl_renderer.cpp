@@ -3,7 +3,7 @@
 #include <gst/gl/gl.h>
 #include <gst/gl/gstglfuncs.h>
 
-#include "app/graph/graph_debug.h"
+#include "app/graph/pipeline/graph_debug.h"
 #include "app/window/window_gl_display.h"
 
 namespace quadrelle {
