@@ -30,7 +30,8 @@ trap 'rm -rf "$work"' EXIT
 settle=2
 window=7
 ticksPerSecond=$(getconf CLK_TCK)
-export XDG_RUNTIME_DIR=$work
+source "$(dirname "$0")/../tests/e2e/private_home.sh"
+use_private_home "$work"
 if [ -n "$xvfb" ]; then
   export QT_QPA_PLATFORM=xcb
   # The stages of the program's designed layout, each letterboxed as a stage is.

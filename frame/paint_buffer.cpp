@@ -19,8 +19,8 @@ void PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stag
   std::vector<TDrawTarget> targets;
   for (const TStagePaint& stage : stages) {
     if (stage.Width <= 0 || stage.Height <= 0) continue;
-    const TDisplayExtent frame = DisplayExtent(frameBitmap->Width(), frameBitmap->Height(), stage.FramePixelAspect);
-    targets.push_back({stage.BackBuffer, FitFrameToStage(frame.Width, frame.Height, stage.Width, stage.Height)});
+    targets.push_back({stage.BackBuffer, FitDisplayShapeToStage(frameBitmap->Width(), frameBitmap->Height(),
+                                                                stage.FramePixelAspect, stage.Width, stage.Height)});
   }
   ClearAndDrawFitted(*frameBitmap, targets);
 }

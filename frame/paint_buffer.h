@@ -10,9 +10,8 @@ namespace quadrelle {
 class TBitmap32;
 
 // One stage to paint: its back buffer, and the stage's own size, which the fit uses; the buffer
-// may be larger. The stages fit the frame by its stored size; a view that shows the movie as
-// a video renderer does (the video window's own picture) fits it by its shape on screen, given
-// by the frame's pixel aspect.
+// may be larger. The frame is fitted by its shape on screen, given by its pixel aspect; square
+// pixels (the default) fit it by its stored size.
 struct TStagePaint {
   TBitmap32* BackBuffer;
   std::int32_t Width;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/pixel_aspect.h"
 #include "quadrelle/rect.h"
 
 namespace quadrelle {
@@ -15,5 +16,12 @@ namespace quadrelle {
 // A frame or stage without width, or a stage without height, fits nothing: the result is empty.
 TRect FitFrameToStage(std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t stageWidth,
                       std::int32_t stageHeight);
+
+// The same fit for the frame's shape on screen: its stored size stretched by the pixel aspect
+// (DisplayExtent), so that a movie of non-square pixels keeps the proportions it is meant to be
+// seen in. Square pixels, or an aspect that means nothing, fit exactly as FitFrameToStage fits
+// the stored size.
+TRect FitDisplayShapeToStage(std::int32_t frameWidth, std::int32_t frameHeight, TPixelAspect pixelAspect,
+                             std::int32_t stageWidth, std::int32_t stageHeight);
 
 }  // namespace quadrelle

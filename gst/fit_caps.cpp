@@ -6,7 +6,9 @@
 
 namespace quadrelle {
 
-GstCaps* DrawnCaps() { return gst_caps_from_string(GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA }")); }
+TGstCapsHandle DrawnCaps() {
+  return TGstCapsHandle(gst_caps_from_string(GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA }")), rmHasRef);
+}
 
 GstCaps* AnySizeCaps(const GstCaps* caps, GstCaps* filter) {
   GstCaps* result = gst_caps_new_empty();

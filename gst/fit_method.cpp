@@ -6,7 +6,7 @@ GType FitMethodType() {
   static const GType type = [] {
     // GLib keeps pointers into this table for the life of the process.
     static const GEnumValue values[] = {
-        {sfDraft, "Block averaging when shrinking, bilinear when enlarging, as the stages draw", "draft"},
+        {sfDraft, "Block averaging when shrinking, bilinear when enlarging", "draft"},
         {sfLinear, "Bilinear when enlarging both ways, tent kernel otherwise", "linear"},
         {sfNearest, "Nearest neighbour", "nearest"},
         {sfCosine, "Cosine kernel", "cosine"},

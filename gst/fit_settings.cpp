@@ -23,7 +23,7 @@ void TFitProperties::Install(GObjectClass* objectClass) {
                            TRUE, flags));
   g_object_class_install_property(
       objectClass, fpBorderAlpha,
-      g_param_spec_uint("border-alpha", "Border alpha", "Alpha of the black bars (0: transparent, as the stages)", 0,
+      g_param_spec_uint("border-alpha", "Border alpha", "Alpha of the black bars (0: transparent)", 0,
                         255, 0, flags));
 }
 

@@ -19,5 +19,6 @@ gboolean InitPlugin(GstPlugin* plugin) {
 }  // namespace
 
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, quadrelle,
-                  "Fits and scales video frames with Quadrelle's pixel engine", InitPlugin, QUADRELLE_VERSION,
-                  GST_LICENSE_UNKNOWN, "Quadrelle", "https://example.org/quadrelle")
+                  "Scales raw video into the sizes downstream asks for, with black bars that keep the "
+                  "picture's shape, into one view or many",
+                  InitPlugin, QUADRELLE_VERSION, "LGPL", "Quadrelle", "Quadrelle")

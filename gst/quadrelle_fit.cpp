@@ -93,12 +93,17 @@ static void quadrelle_fit_class_init(QuadrelleFitClass* klass) {
 
   GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(elementClass, "Quadrelle fit", "Filter/Converter/Video/Scaler",
-                                        "Fits and scales frames as Quadrelle's stages show them",
-                                        "The Quadrelle developers <quadrelle@example.org>");
+                                        "Scales raw BGRx or BGRA video to the size downstream asks for, "
+                                        "BGRx or BGRA out, with black bars that keep the picture's display "
+                                        "aspect ratio (add-borders=false stretches it instead). The "
+                                        "picture's shape follows the pixel-aspect-ratio of both sides, so "
+                                        "ask for pixel-aspect-ratio=1/1 to get square pixels. A frame "
+                                        "already of the output's size passes through untouched",
+                                        "The Quadrelle developers");
   for (const GstPadDirection direction : {GST_PAD_SINK, GST_PAD_SRC})
     gst_element_class_add_pad_template(
         elementClass, gst_pad_template_new(direction == GST_PAD_SINK ? "sink" : "src", direction, GST_PAD_ALWAYS,
-                                           DrawnCaps()));
+                                           DrawnCaps().Get()));
 
   GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
   transformClass->transform_caps = TransformCaps;

@@ -406,13 +406,19 @@ static void quadrelle_views_class_init(QuadrelleViewsClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = Finalize;
   GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
   gst_element_class_set_static_metadata(elementClass, "Quadrelle views", "Filter/Converter/Video/Scaler",
-                                        "Fits and scales each frame into several views of their own sizes, reading "
-                                        "it once for all of them",
-                                        "The Quadrelle developers <quadrelle@example.org>");
+                                        "Scales each raw video frame (BGRx, BGRA, I420, YV12 or NV12 in) into "
+                                        "one BGRx or BGRA view per requested src_%u pad, reading the frame once "
+                                        "for all of them. Each view is fitted as quadrellefit fits it: the size "
+                                        "its downstream asks for, black bars that keep the display aspect ratio, "
+                                        "pixel-aspect-ratio=1/1 for square pixels, and a method, add-borders and "
+                                        "border-alpha of its own. The views are pushed one after the other, as a "
+                                        "tee does, so each src_%u branch needs a queue",
+                                        "The Quadrelle developers");
   gst_element_class_add_pad_template(
-      elementClass, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, gst_caps_from_string(SinkCaps)));
+      elementClass, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
+                                        TGstCapsHandle(gst_caps_from_string(SinkCaps), rmHasRef).Get()));
   gst_element_class_add_pad_template(elementClass, gst_pad_template_new_with_gtype("src_%u", GST_PAD_SRC, GST_PAD_REQUEST,
-                                                                                   DrawnCaps(), QUADRELLE_TYPE_VIEW_PAD));
+                                                                                   DrawnCaps().Get(), QUADRELLE_TYPE_VIEW_PAD));
   elementClass->request_new_pad = RequestNewPad;
   elementClass->release_pad = ReleasePad;
   elementClass->change_state = ChangeState;

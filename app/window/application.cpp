@@ -2,23 +2,33 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <cstdlib>
 #include <string>
+
+#include "app/window/file_open_error.h"
 
 namespace quadrelle {
 
 namespace {
 
-void ShowCriticalBox(const QString& title, const QString& text) {
-  CreateErrorBox(QApplication::activeWindow(), title, text)->exec();
+void ShowCriticalBox(const QString& title, const QString& text, const QString& detail) {
+  CreateErrorBox(QApplication::activeWindow(), title, text, detail)->exec();
 }
 
-std::string MessageOf(const std::exception_ptr& error) {
+struct TErrorMessage {
+  std::string Text;
+  QString Detail;
+};
+
+TErrorMessage MessageOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
+  } catch (const EFileOpenError& exception) {
+    return {exception.what(), exception.FileName()};
   } catch (const std::exception& exception) {
-    return exception.what();
+    return {exception.what(), {}};
   } catch (...) {
     return {};
   }
@@ -32,10 +42,18 @@ QString ErrorText(std::string_view message) {
   return text;
 }
 
-std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title, const QString& text) {
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title, const QString& text,
+                                            const QString& detail) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, QString(), QMessageBox::Ok, parent);
   box->setTextFormat(Qt::PlainText);
   box->setText(text);
+  if (!detail.isEmpty()) {
+    box->setInformativeText(detail);
+    // The box guesses the informative text's format, and would take a file name with markup in
+    // it for rich text.
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+      label->setTextFormat(Qt::PlainText);
+  }
   return box;
 }
 
@@ -68,7 +86,8 @@ int TApplication::Run(const std::function<void()>& program) const {
 }
 
 void TApplication::ShowException(const std::exception_ptr& error) const {
-  errorBox_(Title(), ErrorText(MessageOf(error)));
+  const TErrorMessage message = MessageOf(error);
+  errorBox_(Title(), ErrorText(message.Text), message.Detail);
 }
 
 void TApplication::ShowExceptionLater(const std::exception_ptr& error) {

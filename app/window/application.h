@@ -18,8 +18,10 @@ namespace quadrelle {
 QString ErrorText(std::string_view message);
 
 // The box an error is shown in: the error icon, one OK button, and the text as plain text, so
-// that a file name such as "<b>x</b>.avi" in a message reads as it is spelt.
-std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title, const QString& text);
+// that a file name such as "<b>x</b>.avi" in a message reads as it is spelt. The detail, when
+// there is one (the name of the file the error came from), goes below the text, plain too.
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title, const QString& text,
+                                            const QString& detail = QString());
 
 // The application object. Every error that escapes a handler ends up in notify(), which shows
 // it in one message box and lets the program go on; this is the only place errors are shown.
@@ -28,8 +30,9 @@ std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& titl
 // middle of a graph callback.
 class TApplication : public QApplication {
  public:
-  // Receives the title and the text of each error shown; by default a critical message box.
-  using TErrorBox = std::function<void(const QString& title, const QString& text)>;
+  // Receives the title, the text and the detail of each error shown; by default a critical
+  // message box.
+  using TErrorBox = std::function<void(const QString& title, const QString& text, const QString& detail)>;
 
   // Also gives every window the program's icon and names its desktop entry, so that the task
   // bar shows the icon and groups the windows under it.
@@ -42,7 +45,8 @@ class TApplication : public QApplication {
   int Run(const std::function<void()>& program) const;
 
   // Shows an error the way every escaped error is shown, at once. Anything that is not a
-  // std::exception is shown with an empty message.
+  // std::exception is shown with an empty message; an error met opening a file names the file
+  // in the detail.
   void ShowException(const std::exception_ptr& error) const;
   // The same, once control is back in the event loop.
   void ShowExceptionLater(const std::exception_ptr& error);

@@ -33,8 +33,8 @@ class TFrameViews final : public TRepaintTarget {
 
   // Window thread, from a view's paint (`sender`): paints every view the last frame left out of
   // date, the sender among them, in one pass over the frame bitmap; their own paints then only
-  // show them. The stages fit the frame by its stored size, the video window's picture by its
-  // shape on screen (`pixelAspect`, the frames'), as the renderer it stands in for does.
+  // show them. Every view fits the frame by its shape on screen (`pixelAspect`, the frames'),
+  // as the renderer does, so a movie of non-square pixels looks the same in all of them.
   void PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap, TPixelAspect pixelAspect);
 
   // The views showing frames now, in the order they paint: the stages, then the picture.

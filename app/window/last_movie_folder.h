@@ -5,8 +5,7 @@
 namespace quadrelle {
 
 // The folder of the last movie opened, kept across runs in the user's configuration
-// (QSettings: under the XDG configuration folder, quadrelle/quadrelle.conf). It is all the
-// program stores.
+// (program_settings.h), beside the sound's level.
 
 // The folder to open the file dialog in: the last movie's, while it exists; the home folder
 // otherwise.

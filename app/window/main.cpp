@@ -1,7 +1,11 @@
+#include <QFile>
 #include <QMetaObject>
 #include <QStringList>
+#include <cstdio>
+#include <optional>
 
 #include "app/window/application.h"
+#include "app/window/command_line.h"
 #include "app/window/display_platform.h"
 #include "app/window/frame_count_report.h"
 #include "app/window/main_form.h"
@@ -23,12 +27,19 @@ class TEngineSession {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int index = 1; index < argc; ++index) arguments.append(QFile::decodeName(argv[index]));
+  const quadrelle::TCommandLine commandLine = quadrelle::ParseCommandLine(arguments);
+  if (const std::optional<int> status = quadrelle::AnswerCommandLine(commandLine, stdout, stderr)) return *status;
+
   quadrelle::PreferX11Platform();
-  quadrelle::TApplication application(argc, argv);
+  // The toolkit is given no arguments of the command line: they are all the program's, and a
+  // movie named like one of the toolkit's options is still a movie.
+  int toolkitArgumentCount = 1;
+  quadrelle::TApplication application(toolkitArgumentCount, argv);
   // A movie named on the command line (the desktop's "Open with") is opened once the window is
   // up, through the event loop, so a failure shows in the message box like any other.
-  const QStringList arguments = QApplication::arguments();
-  const QString movie = arguments.size() > 1 ? arguments.at(1) : QString();
+  const QString& movie = commandLine.Movie;
   return application.Run([&movie] {
     const TEngineSession engine;
     const quadrelle::TTerminationSignals terminationSignals;

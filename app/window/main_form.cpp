@@ -19,8 +19,14 @@
 #include "app/graph/decoding/not_a_movie.h"
 #include "app/window/busy_cursor.h"
 #include "app/window/ds_track_bar.h"
+#include "app/window/file_open_error.h"
 #include "app/window/frame_views.h"
 #include "app/window/last_movie_folder.h"
+#include "app/window/movie_file_filters.h"
+#include "app/window/play_pause_button.h"
+#include "app/window/player_commands.h"
+#include "app/window/player_keys.h"
+#include "app/window/time_display.h"
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/frame_capture.h"
@@ -34,15 +40,7 @@ namespace {
 // The window as designed, at 96 pixels per inch.
 constexpr QPoint kDesignPosition(797, 199);
 constexpr QSize kDesignClientSize(757, 624);
-constexpr int kToolStripHeight = 34;
 constexpr QRect kButtonGeometry(4, 4, 75, 25);
-constexpr QRect kTrackBarGeometry(85, 2, 664, 29);
-// The position bar follows the window's right edge at this distance.
-constexpr int kTrackBarRightMargin = 8;
-// Design sizes that the resize rule replaces as soon as the window is first shown.
-constexpr int kDesignPanel2Height = 279;
-constexpr int kDesignPanel3Width = 368;
-constexpr int kDesignVideoWindowHeight = 120;
 
 }  // namespace
 
@@ -52,6 +50,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), fileChoice_([this] { re
   CreateOpenDialog();
   ConnectComponents();
   CreateShortcuts();
+  CreatePlayerControls();
   PlaceWindow();
   setAcceptDrops(true);
   // The layout is complete: the graph builds itself, so the preloaded filters, the frame tap
@@ -82,20 +81,21 @@ void TMainForm::CreateControls() {
   Button1 = new QPushButton(QStringLiteral("&Open"), Panel1);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(kButtonGeometry);
+  // Reached with Tab, never by a click, so that the keys keep their meaning after a click.
+  Button1->setFocusPolicy(Qt::TabFocus);
+  PlayButton = new TPlayPauseButton(Panel1);
   TrackBar = new TDSTrackBar(Panel1);
   TrackBar->setObjectName(QStringLiteral("TrackBar"));
-  TrackBar->setGeometry(kTrackBarGeometry);
+  TrackBar->setFocusPolicy(Qt::TabFocus);
   TrackBar->setRange(0, 0);
+  TimeDisplay = new TTimeDisplay(*TrackBar, Panel1);
   setTabOrder(Button1, TrackBar);
 
   Panel2 = new QFrame(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
-  Panel2->resize(kDesignClientSize.width(), kDesignPanel2Height);
   Panel3 = new QFrame(Panel2);
   Panel3->setObjectName(QStringLiteral("Panel3"));
-  Panel3->resize(kDesignPanel3Width, kDesignPanel2Height);
   VideoWindow = new TVideoWindow(Panel3);
-  VideoWindow->resize(kDesignPanel3Width, kDesignVideoWindowHeight);
   VideoWindow->Picture()->OnPaintBuffer = TPaintBufferEvent::Bind<&TMainForm::PaintBuffer>(this);
   Stage3 = CreateStage(Panel3, "Stage3");
   Stage2 = CreateStage(Panel2, "Stage2");
@@ -113,7 +113,7 @@ TPaintBox32* TMainForm::CreateStage(QWidget* parent, const char* name) {
 void TMainForm::CreateOpenDialog() {
   OpenDialog = new QFileDialog(this, QStringLiteral("Open Movie"));
   OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-  OpenDialog->setNameFilter(QStringLiteral("AVI Files (*.avi)"));
+  OpenDialog->setNameFilters(MovieFileFilters());
   OpenDialog->setDefaultSuffix(QStringLiteral("avi"));
   OpenDialog->setFileMode(QFileDialog::ExistingFile);
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -136,6 +136,18 @@ void TMainForm::ConnectComponents() {
   FilterGraph.Attach(SampleGrabber);
   FilterGraph.Attach(*VideoWindow);
   connect(VideoWindow, &TVideoWindow::PauseToggleRequested, this, &TMainForm::TogglePause, Qt::QueuedConnection);
+  FilterGraph.Attach(PlayState);
+}
+
+void TMainForm::CreatePlayerControls() {
+  connect(PlayButton, &QToolButton::clicked, this, &TMainForm::TogglePause, Qt::QueuedConnection);
+  connect(&PlayState, &TPlayState::PlaybackChanged, PlayButton, &TPlayPauseButton::Show);
+  // The bar follows the graph once a second while it plays; after an open, a seek or a step it
+  // shows the new position at once, paused too, and the time beside it follows.
+  connect(&PlayState, &TPlayState::PositionSettled, TrackBar, &TDSTrackBar::FollowGraph);
+  playerCommands_ = std::make_unique<TPlayerCommands>(*this);
+  // Owned by the window, as a child.
+  new TPlayerKeys(*this, *playerCommands_);
 }
 
 // The keys a desktop user reaches for. None of them is one the focused button or the position
@@ -172,34 +184,25 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
   FormResize();
 }
 
-void TMainForm::FormResize() {
-  Panel3->resize(width() / 2, Panel3->height());
-  Panel2->resize(Panel2->width(), height() / 2);
-  VideoWindow->resize(VideoWindow->width(), Panel2->height() / 2);
-  AlignControls();
+void TMainForm::FormResize() { AlignControls(); }
+
+void TMainForm::AlignControls() {
+  const TWindowLayout layout = WindowLayout(size(), shownViews_);
+  Panel1->setGeometry(layout.Panel1);
+  PlayButton->setGeometry(layout.PlayButton);
+  TrackBar->setGeometry(layout.TrackBar);
+  TimeDisplay->setGeometry(layout.TimeDisplay);
+  Panel2->setGeometry(layout.Panel2);
+  Panel3->setGeometry(layout.Panel3);
+  VideoWindow->setGeometry(layout.VideoWindow);
+  Stage3->setGeometry(layout.Stage3);
+  Stage2->setGeometry(layout.Stage2);
+  Stage1->setGeometry(layout.Stage1);
 }
 
-// Places the aligned controls the way the layout's alignment does: the top-aligned panels keep
-// their heights, the left-aligned panel its width, and each stage fills what is left in its
-// parent (nothing, when the window is too small for the panels above it).
-void TMainForm::AlignControls() {
-  const int clientWidth = width();
-  const int clientHeight = height();
-  Panel1->setGeometry(0, 0, clientWidth, kToolStripHeight);
-  TrackBar->setGeometry(kTrackBarGeometry.left(), kTrackBarGeometry.top(),
-                        std::max(0, clientWidth - kTrackBarGeometry.left() - kTrackBarRightMargin),
-                        kTrackBarGeometry.height());
-
-  const int bandHeight = Panel2->height();
-  Panel2->setGeometry(0, kToolStripHeight, clientWidth, bandHeight);
-  const int leftWidth = Panel3->width();
-  Panel3->setGeometry(0, 0, leftWidth, bandHeight);
-  const int videoHeight = VideoWindow->height();
-  VideoWindow->setGeometry(0, 0, leftWidth, videoHeight);
-  Stage3->setGeometry(0, videoHeight, leftWidth, std::max(0, bandHeight - videoHeight));
-  Stage2->setGeometry(leftWidth, 0, std::max(0, clientWidth - leftWidth), bandHeight);
-  Stage1->setGeometry(0, kToolStripHeight + bandHeight, clientWidth,
-                      std::max(0, clientHeight - kToolStripHeight - bandHeight));
+void TMainForm::ShowViews(TShownViews shown) {
+  shownViews_ = shown;
+  AlignControls();
 }
 
 std::optional<QString> TMainForm::ExecuteOpenDialog() {
@@ -216,9 +219,12 @@ void TMainForm::Button1Click() {
 }
 
 // Goes by whether the movie plays, not by whether it was paused: after a Play that failed the
-// movie is neither, and the key or a click must still set it going.
+// movie is neither, and the key or a click must still set it going. At the end the graph still
+// plays, with nothing left to play, so it goes back to the start.
 void TMainForm::TogglePause() {
-  if (FilterGraph.Playing())
+  if (PlayState.Playback() == pbEnded) {
+    if (const std::optional<TPlayingPosition> playing = FilterGraph.PlayingPosition()) playing->SeekTo(0);
+  } else if (FilterGraph.Playing())
     FilterGraph.Pause();
   else if (FilterGraph.Rendered())
     FilterGraph.Play();
@@ -245,7 +251,8 @@ void TMainForm::OpenDroppedMovie(const QUrl& url) {
   OpenMovie(url.toLocalFile());
 }
 
-void TMainForm::OpenMovie(const QString& fileName) {
+// Whatever fails names the file, beside the message.
+void TMainForm::OpenMovie(const QString& fileName) try {
   // Told before anything is stopped, so that what plays goes on.
   if (const std::optional<std::string> kind = WhatTheFileIsInstead(fileName))
     throw Exception(fileName.toStdString() + " is " + *kind + ", not a movie");
@@ -272,6 +279,8 @@ void TMainForm::OpenMovie(const QString& fileName) {
   frameViews_->Clear();
   ShowFrameSize();
   FilterGraph.Play();
+} catch (...) {
+  RethrowNamingFile(fileName);
 }
 
 void TMainForm::ShowFrameSize() {

@@ -10,9 +10,6 @@ void* AlphaTable = nullptr;
 const std::uint16_t* alpha_ptr = nullptr;
 const std::uint16_t* bias_ptr = nullptr;
 
-std::uint8_t ProductTable[256][256];
-std::uint8_t QuotientTable[256][256];
-
 namespace {
 
 constexpr std::size_t WeightEntries = 256;
@@ -31,14 +28,32 @@ std::uintptr_t RoundUpToEntry(std::uintptr_t address) {
 
 // Integer division rounded to nearest, ties to even; integer arithmetic keeps the tables free of
 // any floating-point rounding mode.
-std::uint32_t DivideRoundHalfEven(std::uint32_t numerator, std::uint32_t denominator) {
+constexpr std::uint32_t DivideRoundHalfEven(std::uint32_t numerator, std::uint32_t denominator) {
   std::uint32_t quotient = numerator / denominator;
   const std::uint32_t twiceRemainder = 2 * (numerator % denominator);
   if (twiceRemainder > denominator || (twiceRemainder == denominator && (quotient & 1u) != 0)) ++quotient;
   return quotient;
 }
 
+constexpr TMergeTable MergeTable(std::uint8_t (*entry)(std::uint32_t i, std::uint32_t j)) {
+  TMergeTable table{};
+  for (std::uint32_t i = 0; i < 256; ++i)
+    for (std::uint32_t j = 0; j < 256; ++j) table[i][j] = entry(i, j);
+  return table;
+}
+
+constexpr std::uint8_t Product(std::uint32_t i, std::uint32_t j) {
+  return static_cast<std::uint8_t>(DivideRoundHalfEven(i * j, 255));
+}
+
+constexpr std::uint8_t Quotient(std::uint32_t i, std::uint32_t j) {
+  return i == 0 ? 0 : static_cast<std::uint8_t>(DivideRoundHalfEven(255 * j, i) & 0xFFu);
+}
+
 }  // namespace
+
+constinit const TMergeTable ProductTable = MergeTable(&Product);
+constinit const TMergeTable QuotientTable = MergeTable(&Quotient);
 
 void BuildWeightTable() {
   // A second build would orphan the block that bound kernels may already be reading.
@@ -58,15 +73,6 @@ void FreeWeightTable() {
   AlphaTable = nullptr;
   alpha_ptr = nullptr;
   bias_ptr = nullptr;
-}
-
-void BuildMergeTables() {
-  for (std::uint32_t j = 0; j < 256; ++j) {
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      ProductTable[i][j] = static_cast<std::uint8_t>(DivideRoundHalfEven(i * j, 255));
-      QuotientTable[i][j] = i == 0 ? 0 : static_cast<std::uint8_t>(DivideRoundHalfEven(255 * j, i) & 0xFFu);
-    }
-  }
 }
 
 }  // namespace quadrelle

@@ -26,7 +26,6 @@ void BindLowLevelKernels(const TProcessorFeatures& features) {
 }
 
 void BindBlendKernels(const TProcessorFeatures& features) {
-  BuildMergeTables();
   MMX_ACTIVE = features.MMX;
 
   MergeReg = BLEND_REG[cmMerge] = &MergeReg_Plain;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window/main_form.h"
@@ -54,14 +55,17 @@ fs::path Joined(const std::string& name, const std::vector<fs::path>& clips) {
 QString Caption(int width, int height) { return QStringLiteral("%1 x %2").arg(width).arg(height); }
 
 // Whether the view shows a picture of the given size and colour fitted with black bars: the
-// middle of the fitted rectangle in the colour, the rows or columns just outside it black.
+// middle and the edges of the fitted rectangle in the colour, the rows or columns just outside
+// it black. A picture of another shape misses an edge or covers a bar.
 bool ShowsFitted(TPaintBox32* view, int frameWidth, int frameHeight, TColor32 colour) {
   if (!view->BufferValid()) return false;
   const TRect fitted = FitFrameToStage(frameWidth, frameHeight, view->DeviceWidth(), view->DeviceHeight());
   const TBitmap32& buffer = view->Buffer();
   const int middleX = (fitted.Left + fitted.Right) / 2;
   const int middleY = (fitted.Top + fitted.Bottom) / 2;
-  if (!NearColour(buffer.GetPixel(middleX, middleY), colour, 48)) return false;
+  for (const auto& [x, y] : {std::pair{middleX, middleY}, std::pair{fitted.Left, middleY}, std::pair{fitted.Right - 1, middleY},
+                             std::pair{middleX, fitted.Top}, std::pair{middleX, fitted.Bottom - 1}})
+    if (!NearColour(buffer.GetPixel(x, y), colour, 48)) return false;
   if (fitted.Left > 0 && (buffer.GetPixel(fitted.Left - 1, middleY) != 0 || buffer.GetPixel(fitted.Right, middleY) != 0))
     return false;
   if (fitted.Top > 0 && (buffer.GetPixel(middleX, fitted.Top - 1) != 0 || buffer.GetPixel(middleX, fitted.Bottom) != 0))
@@ -135,20 +139,21 @@ TEST_F(ChangingMovieTest, AMovieWithoutVideoAfterOneWithVideoLeavesEveryViewBlac
   for (TPaintBox32* view : Views()) EXPECT_TRUE(AllBlack(view)) << view->objectName().toStdString();
 }
 
-// Pixels twice as wide as they are high: 160 x 120 stored, 320 x 120 on screen.
-TEST_F(ChangingMovieTest, TheVideoWindowsOwnPictureKeepsTheMoviesDisplayShapeAndTheStagesItsStoredOne) {
+// A wide NTSC DVD's pixels, 32:27: 160 x 120 stored, 190 x 120 (189.6 rounded) on screen, in
+// every view alike.
+TEST_F(ChangingMovieTest, EveryViewKeepsTheMoviesDisplayShape) {
   const fs::path movie = testing::RecordedMovie(
-      "wide-pixels",
+      "wide-pixels-32-27",
       "videotestsrc num-buffers=10 pattern=red ! "
-      "video/x-raw,format=I420,width=160,height=120,framerate=10/1,pixel-aspect-ratio=2/1 ! avenc_mpeg4 ! avimux ! "
+      "video/x-raw,format=I420,width=160,height=120,framerate=10/1,pixel-aspect-ratio=32/27 ! avenc_mpeg4 ! avimux ! "
       "filesink name=sink");
   ASSERT_TRUE(window_->VideoWindow->DrawsFrames());
   window_.Open(movie);
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
-  EXPECT_EQ(window_->windowTitle(), Caption(160, 120));
-  EXPECT_TRUE(ProcessEventsUntil([&] { return ShowsFitted(window_->VideoWindow->Picture(), 320, 120, kRed); }));
-  for (TPaintBox32* stage : {window_->Stage1, window_->Stage2, window_->Stage3})
-    EXPECT_TRUE(ProcessEventsUntil([&] { return ShowsFitted(stage, 160, 120, kRed); })) << stage->objectName().toStdString();
+  EXPECT_EQ(window_->windowTitle(), Caption(160, 120)) << "the caption keeps the stored size";
+  for (TPaintBox32* view : Views()) {
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ShowsFitted(view, 190, 120, kRed); })) << view->objectName().toStdString();
+  }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 
 #include "app/graph/pipeline/graph_component.h"
 #include "app/window/ds_track_bar.h"
+#include "app/window/play_pause_button.h"
+#include "app/window/time_display.h"
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "app/window/paint_box32.h"
@@ -98,7 +100,10 @@ TEST_F(MainFormTest, StartsIdleWithTheDesignedLayout) {
   EXPECT_EQ(form_->Button1->text(), "&Open");
   EXPECT_EQ(form_->Button1->geometry(), QRect(4, 4, 75, 25));
   EXPECT_EQ(form_->Panel1->geometry(), QRect(0, 0, 757, 34));
-  EXPECT_EQ(form_->TrackBar->geometry(), QRect(85, 2, 664, 29));
+  // The play button and the time take the ends of the position bar's designed room.
+  EXPECT_EQ(form_->PlayButton->geometry(), QRect(85, 4, 25, 25));
+  EXPECT_EQ(form_->TrackBar->geometry(), QRect(114, 2, 519, 29));
+  EXPECT_EQ(form_->TimeDisplay->geometry(), QRect(637, 2, 112, 29));
   EXPECT_EQ(form_->Panel2->geometry(), QRect(0, 34, 757, 312));
   EXPECT_EQ(form_->Panel3->geometry(), QRect(0, 0, 378, 312));
   EXPECT_EQ(form_->VideoWindow->geometry(), QRect(0, 0, 378, 156));
@@ -137,11 +142,11 @@ TEST_P(MainFormResizeTest, ThePanelsKeepTheirProportions) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, MainFormResizeTest,
     ::testing::Values(
-        ResizeCase{{757, 624}, {378, 156}, {379, 312}, {757, 278}, 664},
+        ResizeCase{{757, 624}, {378, 156}, {379, 312}, {757, 278}, 519},
         // An odd width gives the extra column to Stage2, an odd band height the extra row to Stage3.
-        ResizeCase{{759, 626}, {379, 157}, {380, 313}, {759, 279}, 666},
-        ResizeCase{{640, 480}, {320, 120}, {320, 240}, {640, 206}, 547},
-        ResizeCase{{1001, 701}, {500, 175}, {501, 350}, {1001, 317}, 908},
+        ResizeCase{{759, 626}, {379, 157}, {380, 313}, {759, 279}, 521},
+        ResizeCase{{640, 480}, {320, 120}, {320, 240}, {640, 206}, 402},
+        ResizeCase{{1001, 701}, {500, 175}, {501, 350}, {1001, 317}, 763},
         // Too small for the tool strip: what does not fit gets nothing.
         ResizeCase{{90, 50}, {45, 13}, {45, 25}, {90, 0}, 0}));
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -268,7 +269,7 @@ TEST_F(SlotBindingTest, RebindingKeepsOneWeightTableAndFreesItWhenTheVectorBlend
   EXPECT_NE(AlphaTable, nullptr);
 }
 
-TEST_F(SlotBindingTest, BuildsTheMergeTables) {
+TEST_F(SlotBindingTest, KeepsTheMergeTables) {
   BindKernels(FeatureSets[0].Features);
   EXPECT_EQ(ProductTable[255][255], 255);
   EXPECT_EQ(QuotientTable[2][1], 128);
@@ -306,12 +307,43 @@ TEST(StartupTest, RegistersTheClassesOnceInOrder) {
   EXPECT_EQ(KernelList->Find("TLinearKernel"), &TLinearKernel::Class);
 }
 
+std::vector<std::string> PlainNames() {
+  std::vector<std::string> names;
+  for (const TSlotRow& row : SlotRows()) names.push_back(row.Expected[0]);
+  return names;
+}
+
+// What a few slots compute, the merges among them, whose tables the plain merge reads: before
+// start-up they must already give what the plain binding gives after it.
+std::vector<TColor32> SlotResults() {
+  const TColor32 colours[] = {0x00000000u, 0x80FF4020u, 0x3F10E0A0u, 0xFF7F7F7Fu, 0xC0204060u};
+  std::vector<TColor32> results;
+  for (const TColor32 f : colours) {
+    for (const TColor32 b : colours) {
+      results.push_back(BLEND_REG[cmMerge](f, b));
+      results.push_back(BLEND_REG_EX[cmMerge](f, b, 0x9Au));
+      results.push_back(BLEND_REG[cmBlend](f, b));
+      results.push_back(CombineReg(f, b, 0x40u));
+      results.push_back(ColorDiv(f, b));
+      results.push_back(ColorScale(f, 0x7Fu));
+    }
+  }
+  const TColor32 block[2][2] = {{colours[1], colours[2]}, {colours[3], colours[4]}};
+  results.push_back(BoxAverage(2, 2, block[0], sizeof block[0]));
+  results.push_back(BilinearCombine(0x40u, 0xC0u, block[0], block[1]));
+  results.push_back(Interpolator(0x40u, 0xC0u, block[0], block[1]));
+  TColor32 filled[3] = {};
+  FillLongword(filled, 3, 0x12345678u);
+  results.insert(results.end(), std::begin(filled), std::end(filled));
+  return results;
+}
+
 // Reports the first way the engine's life cycle differs from unbound, bound, released; empty
 // when it does not.
 std::string LifecycleProblem() {
-  if (FillLongword != nullptr || BoxAverage != nullptr || CombineReg != nullptr || BLEND_MEM_EX[cmBlend] != nullptr ||
-      MMX_ACTIVE || ResamplerList != nullptr || KernelList != nullptr)
-    return "not unbound at program start";
+  if (BoundNames() != PlainNames() || MMX_ACTIVE || ResamplerList != nullptr || KernelList != nullptr)
+    return "not unbound, every slot at its plain variant, at program start";
+  const std::vector<TColor32> unbound = SlotResults();
 
   StartupEngine();
   const std::vector<std::string> bound = BoundNames();
@@ -322,6 +354,9 @@ std::string LifecycleProblem() {
     return "start-up left MMX_ACTIVE or the weight table wrong";
   if (ResamplerList == nullptr || ResamplerList->Count() != 4 || KernelList == nullptr || KernelList->Count() != 13)
     return "start-up did not register the classes";
+  BindKernels(FeatureSets[0].Features);
+  if (SlotResults() != unbound) return "a kernel called before start-up computed otherwise than the plain binding";
+  BindKernels(TProcessorFeatures::Detect());
 
   ShutdownEngine();
   if (ResamplerList != nullptr || KernelList != nullptr) return "shutdown kept a class list";

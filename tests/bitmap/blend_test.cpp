@@ -71,6 +71,7 @@ class BlendEngineTest : public ::testing::Test {
 class PixelSource {
  public:
   explicit PixelSource(std::uint32_t seed) : generator_(seed) {}
+  explicit PixelSource(std::mt19937 generator) : generator_(std::move(generator)) {}
 
   TColor32 Pixel() {
     static constexpr std::uint32_t SpecialAlphas[] = {0, 1, 254, 255};
@@ -278,9 +279,8 @@ class BlendVariantTest : public BlendEngineTest, public ::testing::WithParamInte
 
 TEST_P(BlendVariantTest, PixelKernelsMatchTheirModel) {
   const BlendVariant& variant = GetParam();
-  for (const std::uint32_t seed : testing::Seeds(20'000)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    PixelSource source(seed);
+  for (auto&& [seed, random] : testing::SeededCases(20'000)) {
+    PixelSource source(std::move(random));
     const TColor32 F = source.Pixel();
     const TColor32 B = source.Pixel();
     const std::uint32_t W = source.Weight();
@@ -403,8 +403,7 @@ TEST_P(BlendVariantTest, LineKernelsMatchPerPixelDefinitionAtEveryCountAndOffset
 }
 
 TEST_P(BlendVariantTest, LineKernelsMatchPerPixelDefinitionForRandomRuns) {
-  for (const std::uint32_t seed : testing::Seeds(3'000, 1)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
+  for (auto&& [seed, random] : testing::SeededCases(3'000, 1)) {
     PixelSource choices(seed ^ 0x9E3779B9u);
     const LineKernel kernel = AllLineKernels[choices.Below(3)];
     const int count = static_cast<int>(choices.Below(200)) - 4;
@@ -625,9 +624,8 @@ TEST_P(MergeTest, OpaqueBackgroundUsesTheBoundBlendWithOpaqueAlpha) {
 }
 
 TEST_P(MergeTest, MemAndLineFormsApplyMergeRegInOrder) {
-  for (const std::uint32_t seed : testing::Seeds(300, 1)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    PixelSource source(seed);
+  for (auto&& [seed, random] : testing::SeededCases(300, 1)) {
+    PixelSource source(std::move(random));
     const int count = static_cast<int>(source.Below(40)) - 3;
     const std::uint32_t M = source.Weight();
     GuardedRun plainRun(source, count, static_cast<int>(source.Below(4)));

@@ -71,9 +71,7 @@ void BoxAveragesOf(const TBlockAverageDraw& draw, TGuardedArea& area) {
 }
 
 TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
-  for (const std::uint32_t seed : testing::Seeds(400)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(400)) {
     // Every fourth case has blocks too large for 16-bit sums.
     const bool largeBlocks = seed % 4 == 3;
     const TFixed stepX = RandomStep(random, largeBlocks ? 40 : 9);
@@ -103,9 +101,7 @@ TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
 // up to three), others from a second source or with sums too large for 16-bit lanes. Every
 // fourth case has bright sources only, whose block sums come near the top of 16 bits.
 TEST_P(FastPathTest, BlockAveragesMadeTogetherAreBoxAveragesOfTheSameBlocks) {
-  for (const std::uint32_t seed : testing::Seeds(200)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(200)) {
     const TColor32 brightBits = seed % 4 == 3 ? 0xF0F0F0F0u : 0;
     std::vector<std::vector<TColor32>> sources(2);
     std::vector<std::int32_t> sourceWidths, sourceHeights;
@@ -145,9 +141,7 @@ TEST_P(FastPathTest, BlockAveragesMadeTogetherAreBoxAveragesOfTheSameBlocks) {
 }
 
 TEST_P(FastPathTest, StretchedPixelsAreTheBoundBilinearCombine) {
-  for (const std::uint32_t seed : testing::Seeds(400)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(400)) {
     TBitmap32 src;
     src.SetSize(Between(random, 2, 90), Between(random, 2, 40));
     testing::FillPixels(src, random);
@@ -187,9 +181,7 @@ TEST_P(FastPathTest, StretchedPixelsAreTheBoundBilinearCombine) {
 // Whole draws through the transfers, which choose the fast paths for opaque draws and the
 // per-pixel way for the rest.
 TEST_P(FastPathTest, DrawsMatchThePerPixelWay) {
-  for (const std::uint32_t seed : testing::Seeds(300)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(300)) {
     TBitmap32 src;
     src.SetSize(Between(random, 1, 90), Between(random, 1, 90));
     testing::FillPixels(src, random);
@@ -253,9 +245,7 @@ TEST_P(FastPathTest, KernelResamplesMatchThePerPixelWay) {
   const TLinearKernel tent;
   const TScaledLanczosKernel wrapping(1.0f, false), outOfSixteenBits(200.0f, true);
   const TCustomKernel* const kernels[] = {&lanczos, &mitchell, &spline, &tent, &wrapping, &outOfSixteenBits};
-  for (const std::uint32_t seed : testing::Seeds(200)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(200)) {
     const bool intoSource = seed % 5 == 4;
     TBitmap32 src;
     src.SetSize(Between(random, 1, 160), Between(random, 1, 60));

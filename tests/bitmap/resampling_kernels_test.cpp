@@ -117,9 +117,7 @@ TEST_P(BoxAverageVariantTest, TallBlocks) {
 
 // Every choice comes from the seed, so a failing case can be replayed alone.
 TEST_P(BoxAverageVariantTest, RandomBlocksMatchTheReference) {
-  for (const std::uint32_t seed : testing::Seeds(300)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(300)) {
     const auto pick = [&](std::uint32_t low, std::uint32_t high) {
       return low + testing::Below(random, high - low + 1);
     };
@@ -229,9 +227,7 @@ TEST_P(BilinearCombineVariantTest, FullWeightsSelectOnePixel) {
 TEST_P(BilinearCombineVariantTest, MatchesItsOwnDefinitionOverEveryPackedWeight) {
   const TBilinearCombine model = ModelOf(GetParam().Name);
   ASSERT_NE(model, nullptr) << "no model for " << GetParam().Name;
-  for (const std::uint32_t seed : testing::Seeds(4)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(4)) {
     const TNeighbourhood n = RandomNeighbourhood(random);
     for (std::uint32_t wx = 0; wx <= 256; ++wx)
       for (std::uint32_t wy = 0; wy <= 256; ++wy)

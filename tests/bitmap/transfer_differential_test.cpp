@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "quadrelle/kernels.h"
 #include "quadrelle/resamplers.h"
@@ -42,7 +43,7 @@ TRect RandomRectAround(std::mt19937& random, std::int32_t width, std::int32_t he
 
 // One random draw: source and destination, their settings and the clip.
 struct TDrawCase {
-  explicit TDrawCase(std::uint32_t seed) : random(seed) {
+  explicit TDrawCase(std::mt19937 generator) : random(std::move(generator)) {
     src.SetSize(Between(random, 1, 20), Between(random, 1, 20));
     dst.SetSize(Between(random, 1, 30), Between(random, 1, 30));
     FillPixels(src, random);
@@ -73,9 +74,8 @@ TEST_P(TransferDifferentialTest, StretchTransferMatchesTheReferenceForEveryResam
                                          &TSplineKernel::Class,  &TCubicKernel::Class,   &TMitchellKernel::Class,
                                          &TLanczosKernel::Class, &TGaussianKernel::Class, &THannKernel::Class,
                                          &THermiteKernel::Class, &TSinshKernel::Class};
-  for (const std::uint32_t seed : testing::Seeds(CaseCount)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    TDrawCase c(seed);
+  for (auto&& [seed, random] : testing::SeededCases(CaseCount)) {
+    TDrawCase c(std::move(random));
     const TRect srcRect = RandomRectInside(c.random, c.src.Width(), c.src.Height());
     // A sixth of the draws keep the size, so the row copies get their share.
     TRect dstRect = RandomRectAround(c.random, c.dst.Width(), c.dst.Height(), 8);
@@ -116,9 +116,8 @@ TEST_P(TransferDifferentialTest, StretchTransferMatchesTheReferenceForEveryResam
 }
 
 TEST_P(TransferDifferentialTest, BlockTransferMatchesTheReference) {
-  for (const std::uint32_t seed : testing::Seeds(CaseCount)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    TDrawCase c(seed);
+  for (auto&& [seed, random] : testing::SeededCases(CaseCount)) {
+    TDrawCase c(std::move(random));
     // The source rectangle may reach outside the source: the part outside is clipped away.
     const TRect srcRect = RandomRectAround(c.random, c.src.Width(), c.src.Height(), 4);
     const std::int32_t x = Between(c.random, -25, c.dst.Width() + 2), y = Between(c.random, -25, c.dst.Height() + 2);

@@ -7,6 +7,7 @@
 #   open_movie.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/screen_checks.sh"
+source "$(dirname "$0")/private_home.sh"
 
 program=$1
 request_close=$2
@@ -22,8 +23,7 @@ unset QT_QPA_PLATFORM
 
 rm -rf "$work"
 mkdir -p "$work"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+use_private_home "$work"
 
 
 # A 4:3 movie whose halves differ, so a picture upside down or in the wrong place shows:

@@ -8,6 +8,7 @@
 #   software_gl_video.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/screen_checks.sh"
+source "$(dirname "$0")/private_home.sh"
 
 program=$1
 request_close=$2
@@ -20,9 +21,8 @@ done
 
 unset QT_QPA_PLATFORM QUADRELLE_VIDEO_SINK GST_GL_WINDOW GST_GL_PLATFORM GST_GL_API
 rm -rf "$work"
-mkdir -p "$work/home"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$work"
+use_private_home "$work"
 
 # A 4:3 movie, orange above and blue below, so a picture upside down or misplaced shows; 20 s,
 # long enough to be playing when the screen is read.

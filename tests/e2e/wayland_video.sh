@@ -7,6 +7,7 @@
 #   wayland_video.sh PROGRAM WORK-DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/screen_checks.sh"
+source "$(dirname "$0")/private_home.sh"
 
 program=$1
 work=$2
@@ -17,8 +18,7 @@ done
 
 rm -rf "$work"
 mkdir -p "$work"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+use_private_home "$work"
 unset DISPLAY QT_QPA_PLATFORM
 export WAYLAND_DISPLAY=quadrelle-test
 

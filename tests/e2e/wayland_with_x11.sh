@@ -10,6 +10,7 @@
 #   wayland_with_x11.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
 source "$(dirname "$0")/screen_checks.sh"
+source "$(dirname "$0")/private_home.sh"
 
 program=$1
 request_close=$2
@@ -22,8 +23,7 @@ done
 
 rm -rf "$work"
 mkdir -p "$work/graphs"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+use_private_home "$work"
 # The platform the desktop's session gives: Qt chooses X11 itself.
 unset QT_QPA_PLATFORM GST_GL_WINDOW GST_GL_PLATFORM GST_GL_API
 export XDG_SESSION_TYPE=wayland

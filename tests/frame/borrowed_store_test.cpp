@@ -44,9 +44,7 @@ struct TPaddedRows {
 using BorrowedStoreTest = testing::KernelBindingTest;
 
 TEST_P(BorrowedStoreTest, PaintsAsOwnedBitmapsDoAndKeepsOffThePadding) {
-  for (const std::uint32_t seed : testing::Seeds(140)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(140)) {
     // Shrinking, enlarging and mixed, with sizes of every parity.
     const std::int32_t frameWidth = Between(random, 2, 160);
     const std::int32_t frameHeight = Between(random, 2, 120);

@@ -48,9 +48,7 @@ void ClearAndDrawOne(const TBitmap32& frame, TBitmap32& buffer, const TRect& fit
 }
 
 TEST_P(FittedDrawTest, LeavesWhatClearingWholeAndDrawingLeaves) {
-  for (const std::uint32_t seed : testing::Seeds(300)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(300)) {
     TBitmap32 frame;
     // A frame with no rows has no pixels: nothing is drawn, so nothing may be left uncleared.
     frame.SetSize(Between(random, 1, 80), seed % 50 == 7 ? 0 : Between(random, 1, 60));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "support/printers.h"
 
 namespace quadrelle {
@@ -17,6 +20,15 @@ class StageFitTest : public ::testing::TestWithParam<FitCase> {};
 TEST_P(StageFitTest, FitsTheLargestCentredRectangleOfTheFramesRatio) {
   const FitCase& c = GetParam();
   EXPECT_EQ(FitFrameToStage(c.frameWidth, c.frameHeight, c.stageWidth, c.stageHeight), c.fitted);
+}
+
+// Square pixels, and aspects a file may declare that mean nothing, leave every fit as it is.
+TEST_P(StageFitTest, TheDisplayShapeOfSquarePixelsFitsAsTheStoredSize) {
+  const FitCase& c = GetParam();
+  for (const TPixelAspect aspect : {TPixelAspect{1, 1}, TPixelAspect{27, 27}, TPixelAspect{0, 1}, TPixelAspect{32, 0},
+                                    TPixelAspect{-4, 3}})
+    EXPECT_EQ(FitDisplayShapeToStage(c.frameWidth, c.frameHeight, aspect, c.stageWidth, c.stageHeight), c.fitted)
+        << aspect.Numerator << ":" << aspect.Denominator;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,6 +48,37 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing to fit: no frame width, no stage area.
         FitCase{0, 480, 400, 300, {}}, FitCase{640, 480, 0, 300, {}}, FitCase{640, 480, 400, 0, {}},
         FitCase{640, 480, -5, 300, {}}));
+
+struct ShapeFitCase {
+  const char* name;
+  std::int32_t frameWidth, frameHeight;
+  TPixelAspect pixelAspect;
+  std::int32_t stageWidth, stageHeight;
+  TRect fitted;
+};
+
+void PrintTo(const ShapeFitCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayShapeFitTest : public ::testing::TestWithParam<ShapeFitCase> {};
+
+TEST_P(DisplayShapeFitTest, FitsTheFrameAsItIsShownNotAsItIsStored) {
+  const ShapeFitCase& c = GetParam();
+  EXPECT_EQ(FitDisplayShapeToStage(c.frameWidth, c.frameHeight, c.pixelAspect, c.stageWidth, c.stageHeight), c.fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movies, DisplayShapeFitTest,
+    ::testing::Values(
+        // A wide NTSC DVD: 720 x 480 stored, 853 x 480 shown (853.3 rounded). Stored, it would
+        // fit as (0, 30, 379, 282) in Stage2 and (170, 0, 587, 278) in Stage1.
+        ShapeFitCase{"WideDvdInStage2", 720, 480, {32, 27}, 379, 312, {0, 49, 379, 262}},
+        ShapeFitCase{"WideDvdInStage1", 720, 480, {32, 27}, 757, 278, {131, 0, 625, 278}},
+        // HDV: 1440 x 1080 stored, 1920 x 1080 shown; stored it would fit as (193, 0, 563, 278).
+        ShapeFitCase{"HdvInStage1", 1440, 1080, {4, 3}, 757, 278, {131, 0, 625, 278}},
+        ShapeFitCase{"HdvInStage3", 1440, 1080, {4, 3}, 378, 156, {50, 0, 327, 156}},
+        // Pixels narrower than high make the picture taller: 720 x 480 at 8:9 is 720 x 540.
+        ShapeFitCase{"NarrowDvdInStage2", 720, 480, {8, 9}, 379, 312, {0, 14, 379, 298}}),
+    [](const ::testing::TestParamInfo<ShapeFitCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace quadrelle

@@ -65,9 +65,7 @@ using ConvertYuv420LevelTest = testing::KernelBindingTest;
 
 TEST_P(ConvertYuv420LevelTest, WritesTheDefinitionsBytesAndNothingElse) {
   const TYuvCoefficients matrices[] = {Bt601Limited, Bt709Limited, Bt2020Limited, Bt601Full};
-  for (const std::uint32_t seed : testing::Seeds(120)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(120)) {
     // Widths around the vector lengths (16, 32 and 64 pixels) and far past them, of both parities.
     const std::int32_t width = seed % 3 == 0 ? Between(random, 1, 70) : Between(random, 1, 400);
     const std::int32_t height = Between(random, 1, 9);

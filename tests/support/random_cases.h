@@ -48,4 +48,46 @@ inline std::string SeedTrace(std::uint32_t seed) {
   return "seed " + std::to_string(seed) + " (QUADRELLE_SEED=" + std::to_string(seed) + " replays it alone)";
 }
 
+// One randomised case: its seed, named with how to replay it in every failure while the case
+// lives, and the generator seeded with it. The trace is a base, so the case unpacks as
+// [seed, random].
+struct TSeededCase : private ::testing::ScopedTrace {
+  explicit TSeededCase(std::uint32_t seed)
+      : ScopedTrace(__FILE__, __LINE__, SeedTrace(seed)), Seed(seed), Random(seed) {}
+
+  std::uint32_t Seed;
+  std::mt19937 Random;
+};
+
+// The cases of Seeds(count, first), each made when the loop reaches it and gone before the next,
+// so a failure names its own seed alone:
+//   for (auto&& [seed, random] : testing::SeededCases(400)) { ... }
+class TSeededCases {
+ public:
+  class TIterator {
+   public:
+    explicit TIterator(std::vector<std::uint32_t>::const_iterator at) : at_(at) {}
+    TSeededCase operator*() const { return TSeededCase(*at_); }
+    TIterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const TIterator& other) const { return at_ != other.at_; }
+
+   private:
+    std::vector<std::uint32_t>::const_iterator at_;
+  };
+
+  TSeededCases(std::uint32_t count, std::uint32_t first) : seeds_(Seeds(count, first)) {}
+  TIterator begin() const { return TIterator(seeds_.begin()); }
+  TIterator end() const { return TIterator(seeds_.end()); }
+
+ private:
+  std::vector<std::uint32_t> seeds_;
+};
+
+inline TSeededCases SeededCases(std::uint32_t count, std::uint32_t first = 0) {
+  return {count, first};
+}
+
 }  // namespace quadrelle::testing

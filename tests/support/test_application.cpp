@@ -7,6 +7,7 @@
 
 #include "app/window/application.h"
 #include "quadrelle/engine.h"
+#include "support/private_home.h"
 
 namespace quadrelle::testing {
 
@@ -17,6 +18,7 @@ namespace {
 class TApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    home_ = std::make_unique<TPrivateHome>();
     // The window tests run offscreen; a test of the X11 window names the platform, under an X
     // server of its own.
     const QByteArray platform = qgetenv("QUADRELLE_TEST_PLATFORM");
@@ -26,19 +28,21 @@ class TApplicationEnvironment : public ::testing::Environment {
     application_ = std::make_unique<TApplication>(argc_, argv_);
     // Tests close windows without running the main loop; that must not end the application.
     application_->setQuitOnLastWindowClosed(false);
-    application_->SetErrorBox([](const QString& title, const QString& text) {
-      shownErrors_.push_back({title, text});
+    application_->SetErrorBox([](const QString& title, const QString& text, const QString& detail) {
+      shownErrors_.push_back({title, text, detail});
     });
   }
   void TearDown() override {
     application_.reset();
     ShutdownEngine();
+    home_.reset();
   }
 
   static TApplication& Application() { return *application_; }
   static std::vector<TShownError>& Errors() { return shownErrors_; }
 
  private:
+  static inline std::unique_ptr<TPrivateHome> home_;
   static inline std::unique_ptr<TApplication> application_;
   static inline std::vector<TShownError> shownErrors_;
   static inline char programName_[] = "app_tests";

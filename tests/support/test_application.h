@@ -15,6 +15,7 @@ namespace testing {
 struct TShownError {
   QString Title;
   QString Text;
+  QString Detail;
 };
 
 // The application object of the window tests: Qt's offscreen platform, GStreamer initialised,

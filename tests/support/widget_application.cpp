@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "quadrelle/engine.h"
+#include "support/private_home.h"
 
 namespace quadrelle::testing {
 
@@ -34,6 +35,7 @@ class TRecordingApplication : public QApplication {
 class TWidgetApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    home_ = std::make_unique<TPrivateHome>();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     StartupEngine();
     application_ = std::make_unique<TRecordingApplication>(argc_, argv_);
@@ -41,9 +43,11 @@ class TWidgetApplicationEnvironment : public ::testing::Environment {
   void TearDown() override {
     application_.reset();
     ShutdownEngine();
+    home_.reset();
   }
 
  private:
+  std::unique_ptr<TPrivateHome> home_;
   std::unique_ptr<TRecordingApplication> application_;
   static inline char programName_[] = "frame_tests";
   static inline char* argv_[] = {programName_, nullptr};

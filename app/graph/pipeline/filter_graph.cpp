@@ -34,7 +34,7 @@ constexpr gint64 kPrerollTimeoutSeconds = 8;
 // The elements the graph makes only while it renders a file, checked when it is built.
 constexpr const TElementKind* kRenderingElements[] = {&kFileSource,    &kQueue,          &kAviDemux,
                                                      &kDecodeBin,     &kAudioConvert,   &kAudioResample,
-                                                     &kAutoAudioSink, &kFakeSink};
+                                                     &kAutoAudioSink, &kVolume,        &kFakeSink};
 
 std::vector<TGstElementHandle> ChildrenOf(GstElement* pipeline) {
   std::vector<TGstElementHandle> children;
@@ -135,6 +135,7 @@ void TFilterGraph::ReleasePipeline() {
   // NULL stops every streaming thread before anything they call into goes away.
   gst_element_set_state(pipeline_.Get(), GST_STATE_NULL);
   session_.reset();
+  renderedFile_.clear();
   for (TFilterComponent* filter : Filters()) RemoveFilter(*filter);
   if (busObserver_) busObserver_->Unwatch();
   pipeline_.Reset();
@@ -234,6 +235,8 @@ void TFilterGraph::RenderFile(const QString& fileName) {
     throw;
   }
   session_->SetFullVolume();
+  session_->SetVolume(volumeLevel_, muted_);
+  renderedFile_ = fileName;
   DumpGraph(pipeline_.Get());
   SendControlEvent(ceFileRendered, 0);
 }
@@ -242,6 +245,7 @@ void TFilterGraph::Unrender() {
   // READY first: the streaming threads stop before the session's callbacks go away.
   gst_element_set_state(pipeline_.Get(), GST_STATE_READY);
   session_.reset();
+  renderedFile_.clear();
   FlushBus();
   GstBin* bin = GstSafeCast<GstBin>(pipeline_.Get());
   for (const TGstElementHandle& child : ChildrenOf(pipeline_.Get())) {
@@ -369,6 +373,12 @@ bool TFilterGraph::GetVideoSize(int& width, int& height) const {
   width = GST_VIDEO_INFO_WIDTH(&info);
   height = GST_VIDEO_INFO_HEIGHT(&info);
   return true;
+}
+
+void TFilterGraph::SetVolume(double level, bool muted) {
+  volumeLevel_ = level;
+  muted_ = muted;
+  if (session_) session_->SetVolume(level, muted);
 }
 
 std::optional<TPlayingPosition> TFilterGraph::PlayingPosition() const {

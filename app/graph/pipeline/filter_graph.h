@@ -14,7 +14,7 @@
 #include "app/graph/pipeline/playing_position.h"
 #include "quadrelle/event.h"
 
-class QString;
+#include <QString>
 
 namespace quadrelle {
 
@@ -87,6 +87,11 @@ class TFilterGraph {
   // The native size of the movie's pictures, as they reach the renderer. false when no
   // video reaches the renderer (nothing rendered, or a movie without video).
   bool GetVideoSize(int& width, int& height) const;
+  // The sound's level (0 silent, 1 as recorded) and muting, for the movie rendered now and
+  // every one rendered after it.
+  void SetVolume(double level, bool muted);
+  // The file rendered now; empty when none is.
+  const QString& RenderedFile() const { return renderedFile_; }
   // The playing position while active.
   std::optional<TPlayingPosition> PlayingPosition() const;
   // The pipeline while active, for inspection; null otherwise.
@@ -123,6 +128,9 @@ class TFilterGraph {
   bool playbackFailed_ = false;
   bool playing_ = false;
   bool paused_ = false;
+  double volumeLevel_ = 1.0;
+  bool muted_ = false;
+  QString renderedFile_;
 };
 
 // Detaches the component from the graph it is attached to, if any: for the components'

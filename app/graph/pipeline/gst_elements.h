@@ -19,6 +19,7 @@ inline constexpr TElementKind kDecodeBin{"decodebin", "gstreamer1.0-plugins-base
 inline constexpr TElementKind kVideoConvert{"videoconvert", "gstreamer1.0-plugins-base"};
 inline constexpr TElementKind kAudioConvert{"audioconvert", "gstreamer1.0-plugins-base"};
 inline constexpr TElementKind kAudioResample{"audioresample", "gstreamer1.0-plugins-base"};
+inline constexpr TElementKind kVolume{"volume", "gstreamer1.0-plugins-base"};
 inline constexpr TElementKind kAviDemux{"avidemux", "gstreamer1.0-plugins-good"};
 inline constexpr TElementKind kAutoAudioSink{"autoaudiosink", "gstreamer1.0-plugins-good"};
 inline constexpr TElementKind kGlImageSink{"glimagesink", "gstreamer1.0-gl"};

@@ -20,7 +20,8 @@ class TPlayingPosition {
   std::optional<std::int64_t> Current() const;
   // The graph never sets a stop position, so playback stops at the end of the movie.
   std::optional<std::int64_t> Stop() const { return Duration(); }
-  // A flushing seek to an absolute position; the stop position is left as it is.
+  // A flushing seek to an absolute position; the stop position is left as it is. A position at
+  // or past the end goes to the movie's last frame.
   bool SeekTo(std::int64_t position) const;
 
  private:

@@ -117,6 +117,7 @@ TRenderSession::~TRenderSession() {
   videoQueue_.Reset();
   audioQueue_.Reset();
   audioSink_.Reset();
+  volume_.Reset();
 }
 
 GstElement* TRenderSession::AddElement(const TElementKind& kind) {
@@ -210,8 +211,14 @@ void TRenderSession::LinkAudioStream(GstPad* pad) {
   if (!queue) {
     const std::vector<TGstElementHandle> decoding = AddChain({kQueue, kDecodeBin});
     if (decoding.empty()) return;
-    const std::vector<TGstElementHandle> output = AddChain({kAudioConvert, kAudioResample, kAutoAudioSink});
+    // The level is set in the graph itself: not every sound output has a volume of its own.
+    const std::vector<TGstElementHandle> output = AddChain({kAudioConvert, kAudioResample, kVolume, kAutoAudioSink});
     if (output.empty()) return;
+    {
+      std::lock_guard guard(lock_);
+      volume_ = output[2];
+      ApplyVolume();
+    }
     TSignalConnection decoded(decoding.back().Get(), "pad-added", G_CALLBACK(LinkDecodedAudio), output.front().Get());
     StartChain(output);
     StartChain(decoding);
@@ -266,6 +273,17 @@ std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<TE
 void TRenderSession::StartChain(const std::vector<TGstElementHandle>& chain) {
   // Downstream first, so that no element receives data before its consumer is ready for it.
   for (auto element = chain.rbegin(); element != chain.rend(); ++element) gst_element_sync_state_with_parent(element->Get());
+}
+
+void TRenderSession::SetVolume(double level, bool muted) {
+  std::lock_guard guard(lock_);
+  volumeLevel_ = level;
+  muted_ = muted;
+  ApplyVolume();
+}
+
+void TRenderSession::ApplyVolume() {
+  if (volume_) g_object_set(volume_.Get(), "volume", volumeLevel_, "mute", muted_ ? TRUE : FALSE, nullptr);
 }
 
 void TRenderSession::SetFullVolume() {

@@ -56,6 +56,9 @@ class TRenderSession {
   GstElement* VideoRenderer() const { return renderer_.Get(); }
   // Full volume on the sound output, where it has a volume of its own. Call once prerolled.
   void SetFullVolume();
+  // The level (0 silent, 1 as recorded) and muting of the sound, now and for a sound stream
+  // linked later; any thread.
+  void SetVolume(double level, bool muted);
 
  private:
   static void SplitterPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
@@ -67,6 +70,8 @@ class TRenderSession {
   void LinkAudioStream(GstPad* pad);
   void TakeOutVideoPath();
   void SetAside(TMediaKind kind, const GstCaps* caps);
+  // Under lock_.
+  void ApplyVolume();
   TGstElementHandle Read(const TGstElementHandle& member);
   // Makes, adds and links elements one after the other; empty (and an error posted) on failure.
   std::vector<TGstElementHandle> AddChain(std::initializer_list<TElementKind> kinds);
@@ -87,6 +92,9 @@ class TRenderSession {
   TGstElementHandle videoQueue_;
   TGstElementHandle audioQueue_;
   TGstElementHandle audioSink_;
+  TGstElementHandle volume_;
+  double volumeLevel_ = 1.0;
+  bool muted_ = false;
   struct TSetAsideStream {
     bool Video;
     std::string MissingDecoder;

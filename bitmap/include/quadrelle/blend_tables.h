@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace quadrelle {
@@ -16,8 +17,9 @@ void FreeWeightTable();
 
 // Merge tables, [i][j] with i the row; rounding to nearest, ties to even.
 // ProductTable[i][j] = round(i*j / 255); QuotientTable[i][j] = round(255*j / i) mod 256, row 0 zero.
-extern std::uint8_t ProductTable[256][256];
-extern std::uint8_t QuotientTable[256][256];
-void BuildMergeTables();
+// Computed by the compiler, so the plain merge is right from the program's first instruction.
+using TMergeTable = std::array<std::array<std::uint8_t, 256>, 256>;
+extern const TMergeTable ProductTable;
+extern const TMergeTable QuotientTable;
 
 }  // namespace quadrelle

@@ -2,12 +2,13 @@
 
 // Start-up and shutdown of the pixel engine.
 //
-// The engine passes through three states. Unbound: at program start every kernel slot is empty
-// and MMX_ACTIVE is false. Bound: StartupEngine has read the processor's features, bound every
-// slot and combine-mode table to one variant (BindKernels), built the kernels' tables and
-// registered the resampler and kernel classes by name; kernels may only be called in this
-// state. Released: ShutdownEngine has released the class lists and the weight table; nothing
-// may draw any more.
+// The engine passes through three states. Unbound: at program start every kernel slot and
+// combine-mode table holds the plain variant, MMX_ACTIVE is false and no class is registered;
+// kernels already compute the plain results and the fast paths go the per-pixel way, but
+// nothing can be found by class name. Bound: StartupEngine has read the processor's features,
+// bound every slot and combine-mode table to one variant (BindKernels), built the weight table
+// the vector variants read and registered the resampler and kernel classes by name. Released:
+// ShutdownEngine has released the class lists and the weight table; nothing may draw any more.
 //
 // Binding happens once, on the start-up thread, before any other thread exists or anything is
 // drawn. Afterwards slots, tables and flags are only read, so kernel calls take no lock and
@@ -23,9 +24,9 @@
 
 namespace quadrelle {
 
-// Binds every slot and combine-mode table for a processor with these features, builds the
-// merge tables, builds or frees the weight table as MMX_ACTIVE turns on or off, and binds the
-// widest row fast paths the features allow.
+// Binds every slot and combine-mode table for a processor with these features, builds or frees
+// the weight table as MMX_ACTIVE turns on or off, and binds the widest row fast paths the
+// features allow.
 void BindKernels(const TProcessorFeatures& features);
 
 // Each runs its steps once; later calls do nothing.

@@ -7,6 +7,7 @@
 // call through the global function pointers below, or through the six tables indexed by combine
 // mode. BindKernels (engine.h) fills every slot and table in one place, once at start-up, from
 // the processor's features; afterwards they are only read, so no call site tests the processor.
+// Until then each holds its plain variant, so a call before start-up computes the plain result.
 // The vector definitions do not always round like the plain one; each variant's own definition
 // is binding for it, and kernel_variants.h lists every variant so tests can call each directly.
 //
