@@ -164,18 +164,21 @@ opens_memory() {
     done
     ((open == 6)) && few=$(resident_kb "$pid")
     ((open == 51)) && { many=$(resident_kb "$pid"); break; }
-    # The dialog shows the folder of the last movie.
-    xdotool type --delay 10 "$(basename "$movie")"
-    # Once the name's completion list is up, Return takes its match, which equals what was
-    # typed, and a second Return opens it; without the list the first opens it and the second
-    # reaches the main window, where it does nothing.
-    sleep 0.3
-    xdotool key Return
-    sleep 0.2
-    xdotool key Return
-    for ((tick = 0; tick < 100; tick++)); do
-      [ -z "$(window_of '^Open Movie$')" ] && break
-      sleep 0.1
+    # The dialog shows the folder of the last movie. Once the name's completion list is up,
+    # Return takes its match, which equals what was typed, and a second Return opens it;
+    # without the list the first opens it and the second reaches the main window, where it does
+    # nothing. A key lost on a busy machine is made good by typing the name again.
+    for attempt in 1 2 3; do
+      xdotool key ctrl+a
+      xdotool type --delay 10 "$(basename "$movie")"
+      sleep 0.3
+      xdotool key Return
+      sleep 0.2
+      xdotool key Return
+      for ((tick = 0; tick < 50; tick++)); do
+        [ -z "$(window_of '^Open Movie$')" ] && break 2
+        sleep 0.1
+      done
     done
     [ -z "$(window_of '^Open Movie$')" ] || { echo "opens: the dialog kept open $open" >&2; kill "$pid"; return 1; }
   done
