@@ -8,6 +8,8 @@
 
 namespace quadrelle {
 
+namespace {
+
 GstGLDisplay* NewWindowGlDisplay() {
   const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11) return nullptr;
@@ -17,15 +19,21 @@ GstGLDisplay* NewWindowGlDisplay() {
   return display ? GST_GL_DISPLAY(display) : nullptr;
 }
 
+}  // namespace
+
+GstGLDisplay* WindowGlDisplay() {
+  static GstGLDisplay* const display = NewWindowGlDisplay();
+  return display;
+}
+
 void UseWindowGlDisplay(GstElement* sink) {
-  GstGLDisplay* display = NewWindowGlDisplay();
+  GstGLDisplay* display = WindowGlDisplay();
   if (!display) return;
   GstContext* context = gst_context_new(GST_GL_DISPLAY_CONTEXT_TYPE, TRUE);
   gst_context_set_gl_display(context, display);
   // A bin passes the context on to its children, and answers their requests for it with it.
   gst_element_set_context(sink, context);
   gst_context_unref(context);
-  gst_object_unref(display);
 }
 
 }  // namespace quadrelle

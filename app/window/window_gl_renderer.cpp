@@ -18,7 +18,7 @@ void ReadRenderer(GstGLContext* context, gpointer renderer) {
 }
 
 std::string ProbeWindowGlRenderer() {
-  GstGLDisplay* display = NewWindowGlDisplay();
+  GstGLDisplay* display = WindowGlDisplay();
   if (!display) return {};
   std::string renderer;
   GstGLContext* context = nullptr;
@@ -32,7 +32,6 @@ std::string ProbeWindowGlRenderer() {
   }
   g_clear_error(&error);
   if (context) gst_object_unref(context);
-  gst_object_unref(display);
   return renderer;
 }
 
