@@ -5,9 +5,9 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
-#include "app/graph/pipeline/graph_debug.h"
 #include "app/graph/pipeline/element_factory.h"
 #include "app/graph/pipeline/filter_graph.h"
+#include "app/graph/pipeline/graph_debug.h"
 #include "app/window/paint_box32.h"
 #include "app/window/video_sink_choice.h"
 #include "app/window/window_gl_display.h"
