@@ -10,9 +10,10 @@
 # then "<workload> <peer> <ratio>" lines (program CPU over the peer's) and one PASS or FAIL line
 # per target. Exits 1 when a target fails.
 # Last, the peak resident memory of the program and of GStreamer on a movie of huge pictures.
-# Then, where Xvfb is installed, the same figures on a virtual X server with the real video
-# sinks, as information: there the program's video window and GStreamer's peer draw with
-# software OpenGL, the peer at the size of the program's video window.
+# Then, where Xvfb is installed, the same on a virtual X server, the program's video window with
+# the renderer the program chooses there (its OpenGL would run on the processor), against a
+# `tee` into three `videoscale ! videoconvert ! ximagesink` windows of the stages' sizes; judged
+# there: the program's CPU over that peer's, and every delivered frame painted in every view.
 #   end_to_end.sh --xvfb PROGRAM    only that part, on the X server it runs under
 set -euo pipefail
 
@@ -32,11 +33,14 @@ window=7
 ticksPerSecond=$(getconf CLK_TCK)
 source "$(dirname "$0")/../tests/e2e/private_home.sh"
 use_private_home "$work"
-# The program's video window in its designed layout.
-videoWindowSize="width=378,height=156"
 if [ -n "$xvfb" ]; then
   export QT_QPA_PLATFORM=xcb
-  shownPeer=(glupload ! glcolorconvert ! glcolorscale ! "video/x-raw(memory:GLMemory),$videoWindowSize" ! glimagesink sync=true)
+  # The stages of the program's designed layout, each letterboxed as a stage is.
+  shownPeer=(tee name=views)
+  for size in width=757,height=278 width=379,height=312 width=378,height=156; do
+    shownPeer+=(views. ! queue ! videoscale ! "video/x-raw,$size,pixel-aspect-ratio=1/1" ! videoconvert
+      ! ximagesink sync=true)
+  done
 else
   export QT_QPA_PLATFORM=offscreen
 fi
@@ -90,14 +94,14 @@ fi
 # Rounds: one round plays the movie in every player in turn, and the program's CPU time is
 # divided by each peer's of the same round, so that a slow spell of the machine, which comes and
 # goes over minutes here, falls on both sides of a ratio. Printed are the median of each player's
-# times and the median of each ratio over the rounds: headless, where the targets are judged, 5
-# rounds; under Xvfb, where the figures are information, 1. The frame counts are the last round's.
-rounds=${QUADRELLE_E2E_ROUNDS:-$([ -n "$xvfb" ] && echo 1 || echo 5)}
+# times and the median of each ratio over the rounds: headless 5 rounds, under Xvfb 3. The frame
+# counts are the last round's.
+rounds=${QUADRELLE_E2E_ROUNDS:-$([ -n "$xvfb" ] && echo 3 || echo 5)}
 median() { printf '%s\n' "$@" | sort -g | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
 
 peers=(gst_decode_convert gst_decode)
-[ -n "$xvfb" ] && peers+=(gst_decode_show)
+[ -n "$xvfb" ] && peers+=(gst_tee_three_ximagesink)
 results=$work/results
 for name in "${movies[@]}"; do
   movie=$work/$name.avi
@@ -109,7 +113,7 @@ for name in "${movies[@]}"; do
       case $peer in
         gst_decode_convert) cpu=$(timed "$work/gst.log" gst_play "$movie" videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true) ;;
         gst_decode) cpu=$(timed "$work/gst.log" gst_play "$movie" fakesink sync=true) ;;
-        gst_decode_show) cpu=$(timed "$work/gst.log" gst_play "$movie" "${shownPeer[@]}") ;;
+        gst_tee_three_ximagesink) cpu=$(timed "$work/gst.log" gst_play "$movie" "${shownPeer[@]}") ;;
       esac
       times[$peer]+=" $cpu"
       ratios[$peer]+=" $(ratio "$program_cpu" "$cpu")"
@@ -154,9 +158,76 @@ gst_peak=$(peak_resident_mb "$work/gst.log" gst_play "$huge" fakesink sync=true)
 rm -f "$huge"
 memory_line="${xvfb:+xvfb-}4096-huffyuv peak_resident_mb program $program_peak gst_decode $gst_peak ratio $(ratio "$program_peak" "$gst_peak")"
 
-# The ratio lines, then (headless) one PASS or FAIL line per target.
+# Resident memory of the real program after a few and after many opens of one small movie
+# through its file dialog, as a user opens movies: what an open leaves behind (the video
+# renderer made anew, memory the allocator keeps) must not pile up. The window thread finishes an
+# open before it shows the next dialog, so the memory is read when the dialog after the counted
+# open is up.
+#   opens_memory FORCED-SINK: prints "<renderer> <KB after 5> <KB after 50>"
+resident_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status"; }
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
+# wait_for_window NAME [SECONDS]: prints the id of the first visible window of that name.
+wait_for_window() {
+  local tick id
+  for ((tick = 0; tick < ${2:-30} * 10; tick++)); do
+    id=$(window_of "$1")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+opens_memory() {
+  local forced=$1 movie=$work/opens.avi pid window open attempt tick few="" many=""
+  [ -f "$movie" ] || gst-launch-1.0 -q videotestsrc num-buffers=20 \
+    ! video/x-raw,format=I420,width=320,height=240,framerate=10/1 ! avenc_mpeg4 ! avimux ! filesink location="$movie"
+  env ${forced:+QUADRELLE_VIDEO_SINK=$forced} GST_DEBUG=quadrelle-graph:4 GST_DEBUG_NO_COLOR=1 "$program" \
+    >"$work/opens.log" 2>&1 &
+  pid=$!
+  window=$(wait_for_window '^Quadrelle Demo$') || { echo "opens: the window did not appear" >&2; kill "$pid"; return 1; }
+  for ((open = 1; open <= 51; ++open)); do
+    # A click on "Open", as a user opens a movie. The name's completion list of the last dialog
+    # may still be up on a bare server, and the first click only closes it.
+    for ((attempt = 1; ; ++attempt)); do
+      xdotool mousemove --window "$window" 41 16 click 1
+      wait_for_window '^Open Movie$' 1 >/dev/null && break
+      ((attempt < 20)) || { echo "opens: no file dialog at open $open" >&2; kill "$pid"; return 1; }
+    done
+    ((open == 6)) && few=$(resident_kb "$pid")
+    ((open == 51)) && { many=$(resident_kb "$pid"); break; }
+    # The dialog shows the folder of the last movie. Once the name's completion list is up,
+    # Return takes its match, which equals what was typed, and a second Return opens it;
+    # without the list the first opens it and the second reaches the main window, where it does
+    # nothing. A key lost on a busy machine is made good by typing the name again.
+    for attempt in 1 2 3; do
+      xdotool key ctrl+a
+      xdotool type --delay 10 "$(basename "$movie")"
+      sleep 0.3
+      xdotool key Return
+      sleep 0.2
+      xdotool key Return
+      for ((tick = 0; tick < 50; tick++)); do
+        [ -z "$(window_of '^Open Movie$')" ] && break 2
+        sleep 0.1
+      done
+    done
+    [ -z "$(window_of '^Open Movie$')" ] || { echo "opens: the dialog kept open $open" >&2; kill "$pid"; return 1; }
+  done
+  kill -TERM "$pid"
+  wait "$pid" || true
+  echo "$(sed -n 's/.*video renderer: \([a-z]*\),.*/\1/p' "$work/opens.log" | head -1) $few $many"
+}
+if [ -n "$xvfb" ]; then
+  for forced in "" gl; do
+    read -r renderer few many <<<"$(opens_memory "$forced" || true)"
+    [ -n "$many" ] || { echo "xvfb-opens-${forced:-default}: the opens did not finish" >&2; many=999999999 few=0; }
+    echo "xvfb-opens-${renderer:-${forced:-default}} resident_mb after_5 $((few / 1024)) after_50 $((many / 1024))" \
+      "growth $(((many - few) / 1024))" | tee -a "$work/memory"
+  done
+fi
+
+# The ratio lines, then one PASS or FAIL line per target.
 status=0
-awk -v judged="$([ -n "$xvfb" ] || echo yes)" '
+awk -v xvfb="$xvfb" '
   function target(verdict, label, value, relation, limit) {
     if (verdict == "FAIL") failed = 1
     targets[++targetCount] = sprintf("%s %s %.3f %s %.3f", verdict, label, value, relation, limit)
@@ -166,12 +237,14 @@ awk -v judged="$([ -n "$xvfb" ] || echo yes)" '
     for (i = 1; $i != "ratios"; ++i) {}
     for (++i; $i != "frames"; i += 2) {
       printf "%s %s %.3f\n", name, $i, $(i + 1)
-      if ($i == "gst_decode_convert" && judged)
+      if ($i == "gst_decode_convert" && !xvfb)
         target($(i + 1) <= 1.0 ? "PASS" : "FAIL", name " gst_decode_convert", $(i + 1), "<=", 1.0)
+      if ($i == "gst_tee_three_ximagesink")
+        target($(i + 1) <= 0.75 ? "PASS" : "FAIL", name " gst_tee_three_ximagesink", $(i + 1), "<=", 0.75)
     }
     for (; i <= NF; ++i) {
       if ($i == "delivered") delivered = $(i + 1)
-      if ($i == "painted" && judged) {
+      if ($i == "painted") {
         share = delivered > 0 ? $(i + 2) / delivered : 0
         target(share >= 0.99 ? "PASS" : "FAIL", name " " $(i + 1) "_painted_per_delivered", share, ">=", 0.99)
       }
@@ -187,6 +260,11 @@ if ((program_peak < 1024)); then
 else
   echo "FAIL ${xvfb:+xvfb-}4096-huffyuv program_peak_resident_mb $program_peak < 1024"
   status=1
+fi
+if [ -n "$xvfb" ]; then
+  awk '{ verdict = $NF <= 30 ? "PASS" : "FAIL"; if (verdict == "FAIL") failed = 1
+         printf "%s %s growth_mb %d <= 30\n", verdict, $1, $NF }
+       END { exit failed }' "$work/memory" || status=1
 fi
 [ -n "$xvfb" ] && exit "$status"
 

@@ -7,19 +7,65 @@
 
 #include "app/graph/pipeline/element_factory.h"
 #include "app/graph/pipeline/filter_graph.h"
-#include "media/gst_cast.h"
-#include "app/window/window_gl_display.h"
+#include "app/graph/pipeline/graph_debug.h"
 #include "app/window/paint_box32.h"
+#include "app/window/video_sink_choice.h"
+#include "app/window/window_gl_display.h"
+#include "app/window/window_gl_renderer.h"
+#include "media/gst_cast.h"
 
 namespace quadrelle {
 
 namespace {
 
-// The renderers that can draw into a foreign X11 window, best first.
+// The renderers that can draw into a foreign X11 window, best first, for graphics hardware.
 constexpr const TElementKind* kWindowSinks[] = {&kGlImageSink, &kXvImageSink, &kXImageSink};
 
 bool HasProperty(GstElement* element, const char* name) {
   return g_object_class_find_property(G_OBJECT_GET_CLASS(element), name) != nullptr;
+}
+
+// A sink of the kind that can reach the window's display, or nothing. A sink that cannot fails
+// here, before it is part of a graph. The window comes afterwards: a sink takes it over when it
+// next starts.
+TGstElementHandle StartableSink(const TElementKind& kind) {
+  TGstElementHandle sink = TryMakeElement(kind);
+  if (!sink) return {};
+  if (&kind == &kGlImageSink) UseWindowGlDisplay(sink.Get());
+  const bool works = gst_element_set_state(sink.Get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+  gst_element_set_state(sink.Get(), GST_STATE_NULL);
+  return works ? sink : TGstElementHandle();
+}
+
+// The X11 sink that the machine, or the user through QUADRELLE_VIDEO_SINK, calls for, already
+// known to reach the display; nothing where the window is to paint the frames itself.
+TGstElementHandle ChosenWindowSink() {
+  const std::string forced = qEnvironmentVariable("QUADRELLE_VIDEO_SINK").toStdString();
+  const bool forcedChoice = ParseVideoSinkChoice(forced).has_value();
+  RegisterGraphDebugCategory();
+  if (!forced.empty() && !forcedChoice)
+    GST_CAT_WARNING(quadrelle_graph_debug, "QUADRELLE_VIDEO_SINK=%s is none of gl, xv, self: ignored", forced.c_str());
+  // Only a choice left to the machine needs to know what OpenGL would run on.
+  const std::string glRenderer = forcedChoice ? std::string() : WindowGlRenderer();
+  TGstElementHandle xv = StartableSink(kXvImageSink);
+  const TVideoSinkChoice choice = ChooseVideoSink(glRenderer, static_cast<bool>(xv), forced);
+  if (forcedChoice)
+    GST_CAT_INFO(quadrelle_graph_debug, "video renderer: %s, as QUADRELLE_VIDEO_SINK says (XVideo %s)",
+                 VideoSinkChoiceName(choice), xv ? "available" : "unavailable");
+  else
+    GST_CAT_INFO(quadrelle_graph_debug, "video renderer: %s, for the OpenGL renderer \"%s\" (XVideo %s)",
+                 VideoSinkChoiceName(choice), glRenderer.c_str(), xv ? "available" : "unavailable");
+  switch (choice) {
+    case vsSelf:
+      return {};
+    case vsXv:
+      return xv;
+    case vsGl:
+      break;
+  }
+  for (const TElementKind* kind : kWindowSinks)
+    if (TGstElementHandle sink = kind == &kXvImageSink ? std::move(xv) : StartableSink(*kind)) return sink;
+  return {};
 }
 
 }  // namespace
@@ -44,15 +90,14 @@ std::string TVideoWindow::RendererName() const {
 void TVideoWindow::NotifyFilter(TFilterOperation operation) {
   switch (operation) {
     case foAdding:
-      MakeRenderer();
+      // One renderer serves every open: a new one each time cost a GL context or an X
+      // connection and memory that did not all come back.
+      if (!bin_) MakeRenderer();
       break;
     case foRemoving:
       SetShowingVideo(false);
       break;
     case foRemoved:
-      sink_.Reset();
-      bin_.Reset();
-      break;
     case foAdded:
       break;
   }
@@ -78,25 +123,15 @@ void TVideoWindow::MakeRenderer() {
 
 TGstElementHandle TVideoWindow::MakeWindowSink() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  TGstElementHandle sink = ChosenWindowSink();
+  if (!sink) return {};
   setAttribute(Qt::WA_NativeWindow);
-  const auto window = static_cast<guintptr>(winId());
-  for (const TElementKind* kind : kWindowSinks) {
-    TGstElementHandle sink = TryMakeElement(*kind);
-    if (!sink) continue;
-    UseWindowGlDisplay(sink.Get());
-    // A sink that cannot reach the display fails here, before it is part of a graph. The
-    // window comes afterwards: a sink takes it over when it next starts.
-    const bool works = gst_element_set_state(sink.Get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-    gst_element_set_state(sink.Get(), GST_STATE_NULL);
-    if (!works) continue;
-    gst_video_overlay_set_window_handle(GstSafeCast<GstVideoOverlay>(sink.Get()), window);
-    // Clicks on the picture are the window's (they pause), not the renderer's.
-    gst_video_overlay_handle_events(GstSafeCast<GstVideoOverlay>(sink.Get()), FALSE);
-    if (HasProperty(sink.Get(), "force-aspect-ratio")) g_object_set(sink.Get(), "force-aspect-ratio", TRUE, nullptr);
-    SetRenderRectangle(GstSafeCast<GstVideoOverlay>(sink.Get()));
-    return sink;
-  }
-  return {};
+  gst_video_overlay_set_window_handle(GstSafeCast<GstVideoOverlay>(sink.Get()), static_cast<guintptr>(winId()));
+  // Clicks on the picture are the window's (they pause), not the renderer's.
+  gst_video_overlay_handle_events(GstSafeCast<GstVideoOverlay>(sink.Get()), FALSE);
+  if (HasProperty(sink.Get(), "force-aspect-ratio")) g_object_set(sink.Get(), "force-aspect-ratio", TRUE, nullptr);
+  SetRenderRectangle(GstSafeCast<GstVideoOverlay>(sink.Get()));
+  return sink;
 }
 
 void TVideoWindow::SetDrawsFrames(bool drawsFrames) {

@@ -16,13 +16,18 @@ class TPaintBox32;
 
 // The video renderer and the black area it draws into. On an X11 display the renderer draws
 // straight into this widget's native window, keeping the movie's aspect ratio (bars where the
-// shapes differ) and following the widget's size; the first of glimagesink, xvimagesink and
-// ximagesink that works is used, without a message when a preferred one is missing (the last
-// cannot scale: it centres the picture at its own size). Without X11 (a Wayland session with
-// no X server, or Qt's offscreen platform) no sink can draw into the widget: a synchronised
-// fakesink paces the pictures, and the window shows the frames that reach the frame tap
-// itself, letterboxed like a stage, through Picture(). The graph's clock keeps the pictures
-// in step with the sound.
+// shapes differ) and following the widget's size. On graphics hardware the first of
+// glimagesink, xvimagesink and ximagesink that works is used, without a message when a
+// preferred one is missing (the last cannot scale: it centres the picture at its own size).
+// Where OpenGL would run on the processor (a machine without a GPU, a virtual machine, a
+// remote desktop), it would cost more than the whole frame path: xvimagesink is used where the
+// server has XVideo, and otherwise the window shows the frames itself, as it does without X11.
+// QUADRELLE_VIDEO_SINK=gl|xv|self forces a choice; the choice and why are logged in the graph's
+// debug category. Without X11 (a Wayland session with no X server, or Qt's offscreen platform)
+// no sink can draw into the widget: a synchronised fakesink paces the pictures, and the window
+// shows the frames that reach the frame tap itself, letterboxed like a stage, through
+// Picture(). The graph's clock keeps the pictures in step with the sound. The renderer is made
+// when the window first joins a graph and serves every later one.
 class TVideoWindow final : public QWidget, public TFilterComponent {
   Q_OBJECT
 
@@ -31,7 +36,7 @@ class TVideoWindow final : public QWidget, public TFilterComponent {
   explicit TVideoWindow(QWidget* parent = nullptr);
   ~TVideoWindow() override;
 
-  // The factory of the sink that renders, while the graph is active; empty otherwise.
+  // The factory of the sink that renders, once the window has joined a graph; empty before.
   std::string RendererName() const;
   // The back-buffered picture that covers the window while it shows the frames itself. Its
   // owner paints the frame into it, as into a stage.

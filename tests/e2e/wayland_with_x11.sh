@@ -25,6 +25,9 @@ use_private_home "$work"
 # The platform the desktop's session gives: Qt chooses X11 itself.
 unset QT_QPA_PLATFORM GST_GL_WINDOW GST_GL_PLATFORM GST_GL_API
 export XDG_SESSION_TYPE=wayland
+# The program would not draw with this X server's OpenGL, which runs on the processor; the GL
+# renderer's display is what this test is about.
+export QUADRELLE_VIDEO_SINK=gl
 export WAYLAND_DISPLAY=quadrelle-test
 # The graph's dumps show which renderer played the movie.
 export GST_DEBUG_DUMP_DOT_DIR=$work/graphs

@@ -3,12 +3,15 @@
 // builds without a sanitizer, whose allocators hold on to nothing of their own.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app/window/main_form.h"
+#include "app/window/video_window.h"
 #include "reliability/long_scale.h"
 #include "reliability/resident_memory.h"
 #include "reliability/window_probes.h"
@@ -118,6 +121,44 @@ TEST(LongRun, AMovieOfHugePicturesPlaysInUnderAGigabyte) {
     EXPECT_LT(peak, 1024 * kMegabyte);
   }
 }
+
+// On X11 the video window has a real renderer, which once cost a GL context, its thread and
+// memory that never all came back at every open. Run with the renderer the machine chooses and
+// with OpenGL forced, under an X server of its own (ctest starts one for it).
+class X11LongRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(X11LongRun, FiftyOpensOfOneMovieEndWithinThirtyMegabytesOfFive) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X11 platform";
+  const int fewOpens = LongRunCount(5);
+  const int manyOpens = LongRunCount(50);
+  const testing::TTestMovie movie = testing::tmMjpegWithSound;
+  testing::TestMovie(movie);
+  qputenv("QUADRELLE_VIDEO_SINK", GetParam());
+  testing::TShownMainForm window;
+  testing::TDeliveryProbe deliveries(window.Form());
+
+  std::int64_t afterFew = 0;
+  for (int open = 1; open <= manyOpens; ++open) {
+    OpenAndPlay(window, deliveries, movie);
+    if (open == fewOpens) afterFew = testing::ResidentBytes();
+  }
+  const std::int64_t afterMany = testing::ResidentBytes();
+  qunsetenv("QUADRELLE_VIDEO_SINK");
+
+  std::cout << "[ figures  ] renderer " << window->VideoWindow->RendererName()
+            << (window->VideoWindow->DrawsFrames() ? " (the window paints the frames)" : "") << ", resident memory "
+            << afterFew / kMegabyte << " MB after " << fewOpens << " opens, " << afterMany / kMegabyte << " MB after "
+            << manyOpens << ", growth " << (afterMany - afterFew) / 1024 << " KB\n";
+  EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  if (!testing::kSanitizedBuild) {
+    EXPECT_LT(afterMany - afterFew, 30 * kMegabyte);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, X11LongRun, ::testing::Values("", "gl"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           return std::string(*param.param ? param.param : "MachinesChoice");
+                         });
 
 }  // namespace
 }  // namespace quadrelle

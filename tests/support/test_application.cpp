@@ -19,7 +19,10 @@ class TApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     home_ = std::make_unique<TPrivateHome>();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window tests run offscreen; a test of the X11 window names the platform, under an X
+    // server of its own.
+    const QByteArray platform = qgetenv("QUADRELLE_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArrayLiteral("offscreen") : platform);
     StartupEngine();
     gst_init(nullptr, nullptr);
     application_ = std::make_unique<TApplication>(argc_, argv_);
