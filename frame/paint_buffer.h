@@ -8,16 +8,20 @@
 namespace quadrelle {
 
 class TBitmap32;
+struct TClearedBars;
 
 // One stage to paint: its back buffer, and the stage's own size, which the fit uses; the buffer
 // may be larger. The stages fit the frame by its stored size; a view that shows the movie as
 // a video renderer does (the video window's own picture) fits it by its shape on screen, given
-// by the frame's pixel aspect.
+// by the frame's pixel aspect. KeptBars, when given, records what the paint leaves clear around
+// the picture, so that the next paint of the same buffer need not clear it again
+// (ClearAndDrawFitted).
 struct TStagePaint {
   TBitmap32* BackBuffer;
   std::int32_t Width;
   std::int32_t Height;
   TPixelAspect FramePixelAspect{};
+  TClearedBars* KeptBars = nullptr;
 };
 
 // Paints the stages: in each back buffer the frame bitmap drawn into its fitted rectangle, the

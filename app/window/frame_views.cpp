@@ -31,7 +31,7 @@ void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap, T
     // Sized in device pixels, so that on a scaled screen each screen pixel is one of the
     // engine's.
     const TPixelAspect aspect = view == videoWindow_.Picture() ? pixelAspect : TPixelAspect{};
-    paints[count++] = {&view->Buffer(), view->DeviceWidth(), view->DeviceHeight(), aspect};
+    paints[count++] = {&view->Buffer(), view->DeviceWidth(), view->DeviceHeight(), aspect, &view->KeptBars()};
   }
   try {
     PaintStageBuffers(frameBitmap, std::span(paints.data(), count));
