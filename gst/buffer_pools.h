@@ -4,7 +4,7 @@
 
 #include <gst/video/video.h>
 
-#include "app/graph/gst_handle.h"
+#include "media/gst_handle.h"
 
 namespace quadrelle {
 

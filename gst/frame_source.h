@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "app/graph/converting_frame_writer.h"
-#include "app/graph/gst_handle.h"
+#include "media/converting_frame_writer.h"
+#include "media/gst_handle.h"
 
 namespace quadrelle {
 

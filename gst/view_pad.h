@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "app/graph/gst_handle.h"
+#include "media/gst_handle.h"
 #include "gst/fit_settings.h"
 #include "quadrelle/bitmap32.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/graph/filter_graph.h"
-#include "app/graph/graph_debug.h"
+#include "app/graph/pipeline/filter_graph.h"
+#include "app/graph/pipeline/graph_debug.h"
 #include "app/window/slider_time.h"
 
 namespace quadrelle {

@@ -3,8 +3,8 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "app/graph/graph_component.h"
-#include "app/graph/gst_handle.h"
+#include "app/graph/pipeline/graph_component.h"
+#include "media/gst_handle.h"
 
 namespace quadrelle {
 

@@ -5,7 +5,7 @@
 
 #include "app/window/main_form.h"
 #include "app/window/video_window.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 
 namespace quadrelle {
 

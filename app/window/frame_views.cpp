@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "app/window/video_window.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 #include "frame/paint_buffer.h"
 
 namespace quadrelle {

@@ -16,7 +16,7 @@
 #include <array>
 #include <mutex>
 
-#include "app/graph/not_a_movie.h"
+#include "app/graph/decoding/not_a_movie.h"
 #include "app/window/busy_cursor.h"
 #include "app/window/ds_track_bar.h"
 #include "app/window/frame_views.h"
@@ -24,7 +24,7 @@
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
 #include "frame/frame_capture.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 #include "quadrelle/exceptions.h"
 
 namespace quadrelle {

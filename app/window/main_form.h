@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/graph/filter.h"
-#include "app/graph/filter_graph.h"
-#include "app/graph/sample_grabber.h"
+#include "app/graph/pipeline/filter.h"
+#include "app/graph/pipeline/filter_graph.h"
+#include "app/graph/tap/sample_grabber.h"
 #include "frame/frame_capture.h"
 #include "frame/repaint_target.h"
 #include "quadrelle/bitmap32.h"

@@ -5,11 +5,11 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
-#include "app/graph/element_factory.h"
-#include "app/graph/filter_graph.h"
-#include "app/graph/gst_cast.h"
+#include "app/graph/pipeline/element_factory.h"
+#include "app/graph/pipeline/filter_graph.h"
+#include "media/gst_cast.h"
 #include "app/window/window_gl_display.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 
 namespace quadrelle {
 

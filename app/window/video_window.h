@@ -7,8 +7,8 @@
 #include <atomic>
 #include <string>
 
-#include "app/graph/filter_component.h"
-#include "app/graph/gst_handle.h"
+#include "app/graph/pipeline/filter_component.h"
+#include "media/gst_handle.h"
 
 namespace quadrelle {
 

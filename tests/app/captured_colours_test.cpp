@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "app/graph/converting_frame_writer.h"
-#include "app/graph/gst_handle.h"
+#include "media/converting_frame_writer.h"
+#include "media/gst_handle.h"
 #include "frame/frame_capture.h"
 #include "quadrelle/bitmap32.h"
 #include "support/test_application.h"

@@ -1,4 +1,4 @@
-#include "app/graph/filter_graph.h"
+#include "app/graph/pipeline/filter_graph.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/graph/filter_component.h"
-#include "app/graph/graph_component.h"
-#include "app/graph/graph_dump.h"
+#include "app/graph/pipeline/filter_component.h"
+#include "app/graph/pipeline/graph_component.h"
+#include "app/graph/pipeline/graph_dump.h"
 #include "support/path_text.h"
 #include "support/pipeline_state.h"
 #include "support/playback_graph.h"

@@ -1,11 +1,11 @@
-#include "app/graph/graph_error_codes.h"
+#include "app/graph/errors/graph_error_codes.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "app/graph/direct_show_exception.h"
+#include "app/graph/errors/direct_show_exception.h"
 
 namespace quadrelle {
 namespace {

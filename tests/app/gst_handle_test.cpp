@@ -1,12 +1,12 @@
-#include "app/graph/gst_handle.h"
+#include "media/gst_handle.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "app/graph/gst_cast.h"
-#include "app/graph/gst_signal_connection.h"
+#include "media/gst_cast.h"
+#include "media/gst_signal_connection.h"
 #include "support/test_application.h"
 
 namespace quadrelle {

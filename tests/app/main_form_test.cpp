@@ -21,11 +21,11 @@
 #include <tuple>
 #include <vector>
 
-#include "app/graph/graph_component.h"
+#include "app/graph/pipeline/graph_component.h"
 #include "app/window/ds_track_bar.h"
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 #include "support/colour_nearness.h"
 #include "support/delivered_times.h"
 #include "support/path_text.h"

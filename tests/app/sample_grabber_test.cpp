@@ -1,4 +1,4 @@
-#include "app/graph/sample_grabber.h"
+#include "app/graph/tap/sample_grabber.h"
 
 #include <gtest/gtest.h>
 

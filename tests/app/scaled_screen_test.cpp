@@ -11,7 +11,7 @@
 #include "app/window/main_form.h"
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 #include "frame/paint_buffer.h"
 #include "support/shown_main_form.h"
 #include "support/test_application.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/graph/gst_handle.h"
+#include "media/gst_handle.h"
 #include "frame/fitted_draw.h"
 #include "frame/stage_fit.h"
 #include "quadrelle/bitmap32.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/graph/gst_handle.h"
+#include "media/gst_handle.h"
 #include "support/video_pictures.h"
 
 namespace quadrelle {

@@ -16,7 +16,7 @@
 
 #include "app/window/main_form.h"
 #include "frame/bitmap_lock.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 #include "frame/stage_fit.h"
 #include "reliability/window_probes.h"
 #include "support/random_cases.h"

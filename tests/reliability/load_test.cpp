@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "app/window/main_form.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 #include "reliability/resident_memory.h"
 #include "reliability/window_probes.h"
 #include "support/sanitized_build.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "frame/bitmap_lock.h"
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 
 namespace quadrelle::testing {
 

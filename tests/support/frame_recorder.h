@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/graph/sample_grabber.h"
+#include "app/graph/tap/sample_grabber.h"
 #include "frame/frame_layout.h"
 
 namespace quadrelle::testing {

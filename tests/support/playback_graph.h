@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/graph/filter.h"
-#include "app/graph/filter_graph.h"
-#include "app/graph/sample_grabber.h"
+#include "app/graph/pipeline/filter.h"
+#include "app/graph/pipeline/filter_graph.h"
+#include "app/graph/tap/sample_grabber.h"
 #include "app/window/video_window.h"
 
 namespace quadrelle::testing {

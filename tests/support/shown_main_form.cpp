@@ -5,7 +5,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 
-#include "frame/paint_box32.h"
+#include "app/window/paint_box32.h"
 #include "support/path_text.h"
 #include "support/test_application.h"
 

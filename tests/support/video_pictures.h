@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/graph/gst_handle.h"
+#include "media/gst_handle.h"
 #include "quadrelle/color32.h"
 
 namespace quadrelle::testing {

@@ -1,7 +1,0 @@
-#include "app/graph/graph_component.h"
-
-namespace quadrelle {
-
-void TGraphComponent::GraphMessage(GstMessage&) {}
-
-}  // namespace quadrelle

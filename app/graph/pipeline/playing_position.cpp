@@ -1,0 +1,32 @@
+#include "app/graph/pipeline/playing_position.h"
+
+#include "app/graph/pipeline/graph_debug.h"
+
+namespace quadrelle {
+
+namespace {
+
+// A query's answer, when it gave one that is a time.
+std::optional<std::int64_t> Answer(GstElement* pipeline, gboolean (*query)(GstElement*, GstFormat, gint64*)) {
+  gint64 value = 0;
+  if (!query(pipeline, GST_FORMAT_TIME, &value) || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> TPlayingPosition::Duration() const {
+  return Answer(pipeline_.Get(), gst_element_query_duration);
+}
+
+std::optional<std::int64_t> TPlayingPosition::Current() const {
+  return Answer(pipeline_.Get(), gst_element_query_position);
+}
+
+bool TPlayingPosition::SeekTo(std::int64_t position) const {
+  GST_CAT_INFO(quadrelle_graph_debug, "seeking to %" GST_TIME_FORMAT, GST_TIME_ARGS(static_cast<GstClockTime>(position)));
+  return gst_element_seek(pipeline_.Get(), 1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, position,
+                          GST_SEEK_TYPE_NONE, -1);
+}
+
+}  // namespace quadrelle

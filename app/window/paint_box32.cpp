@@ -1,0 +1,138 @@
+#include "app/window/paint_box32.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "frame/bitmap_lock.h"
+
+namespace quadrelle {
+
+namespace {
+
+// Windows on Wayland have an alpha channel that the compositor blends with what lies below;
+// X11 windows of the default visual have none.
+bool WindowKeepsAlpha() {
+  static const bool keepsAlpha = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return keepsAlpha;
+}
+
+}  // namespace
+
+TPaintBox32::TPaintBox32(QWidget* parent) : QWidget(parent) {
+  // Every paint covers the whole control with the buffer, so erasing first would only flicker.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+std::int32_t TPaintBox32::FitBufferExtent(std::int32_t current, std::int32_t wanted) {
+  wanted = std::max(wanted, 0);
+  std::int32_t fitted = current;
+  if (wanted > current)
+    fitted = wanted + BufferOversize;
+  else if (current - BufferOversize > wanted)
+    fitted = wanted;
+  return std::max(fitted, 1);
+}
+
+void TPaintBox32::Invalidate() {
+  MarkStale();
+  // Only the first request since the last queued update posts an event, so a fast producer
+  // cannot flood the window thread's queue; update() merges the rest into one paint.
+  if (repaintQueued_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        repaintQueued_.store(false);
+        update();
+      },
+      Qt::QueuedConnection);
+}
+
+std::int32_t TPaintBox32::DeviceWidth() const {
+  return static_cast<std::int32_t>(std::ceil(width() * devicePixelRatioF()));
+}
+
+std::int32_t TPaintBox32::DeviceHeight() const {
+  return static_cast<std::int32_t>(std::ceil(height() * devicePixelRatioF()));
+}
+
+void TPaintBox32::ClearBuffer() {
+  {
+    TBitmapLock bufferLock(buffer_);
+    std::lock_guard guard(bufferLock);
+    buffer_.Clear(0);
+  }
+  update();
+}
+
+void TPaintBox32::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitToDeviceSize();
+  update();
+}
+
+void TPaintBox32::FitToDeviceSize() {
+  const QSize deviceSize(DeviceWidth(), DeviceHeight());
+  if (deviceSize == fittedSize_) return;
+  fittedSize_ = deviceSize;
+  bufferValid_.store(false);
+  const std::int32_t fittedWidth = FitBufferExtent(buffer_.Width(), deviceSize.width());
+  const std::int32_t fittedHeight = FitBufferExtent(buffer_.Height(), deviceSize.height());
+  if (fittedWidth == buffer_.Width() && fittedHeight == buffer_.Height()) return;
+  TBitmapLock bufferLock(buffer_);
+  std::lock_guard guard(bufferLock);
+  buffer_.SetSize(fittedWidth, fittedHeight);
+  keptBars_.Forget();
+}
+
+// Marked up to date before the paint: an Invalidate that arrives while it draws (a new frame)
+// must survive it, or that frame would never be shown.
+bool TPaintBox32::TakeStaleBuffer() {
+  if (bufferValid_.exchange(true)) return false;
+  bufferPaints_.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+void TPaintBox32::PaintBuffer() {
+  if (!TakeStaleBuffer()) return;
+  try {
+    if (OnPaintBuffer) OnPaintBuffer(this);
+  } catch (...) {
+    bufferValid_.store(false);
+    throw;
+  }
+}
+
+void TPaintBox32::paintEvent(QPaintEvent*) {
+  if (width() <= 0 || height() <= 0) return;
+  FitToDeviceSize();
+  PaintBuffer();
+
+  TBitmapLock bufferLock(buffer_);
+  std::lock_guard guard(bufferLock);
+  const int shownWidth = std::min(DeviceWidth(), buffer_.Width());
+  const int shownHeight = std::min(DeviceHeight(), buffer_.Height());
+  if (shownWidth <= 0 || shownHeight <= 0 || buffer_.Bits() == nullptr) return;
+  // The image borrows the buffer's store: no copy on the way to the screen. RGB32 ignores the
+  // alpha byte, which the frame path leaves at whatever the movie delivered. Its pixel ratio is
+  // the screen's, so its pixels land one to one on the screen's.
+  QImage view(reinterpret_cast<const uchar*>(buffer_.Bits()), buffer_.Width(), buffer_.Height(),
+              qsizetype{buffer_.Width()} * 4, QImage::Format_RGB32);
+  view.setDevicePixelRatio(devicePixelRatioF());
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), view, QRectF(0, 0, shownWidth, shownHeight));
+  if (WindowKeepsAlpha()) {
+    // The bytes above land in the window unchanged, alpha included, and a compositor that
+    // honours the window's alpha would show the transparent black bars as holes. Black drawn
+    // behind what is there makes every shown pixel opaque and changes no colour.
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    painter.fillRect(rect(), Qt::black);
+  }
+}
+
+}  // namespace quadrelle
