@@ -172,32 +172,8 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
   const __m128i low = _mm_loadl_epi64(static_cast<const __m128i*>(first));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), static_cast<const double*>(second)));
 }
-// The pixels of row + first at the picks (0 to 15), in pixel order: each pick fetched from both
-// registers of the sixteen pixels, the one it lies in kept.
-[[gnu::always_inline]] inline TVector PickPixels(TVector low, TVector high, TVector picks) {
-  const TVector fromHigh = _mm256_cmpgt_epi32(picks, _mm256_set1_epi32(7));
-  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, picks), _mm256_permutevar8x32_epi32(high, picks),
-                            fromHigh);
-}
-[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions,
-                                                           const TPairWindow& window, TVector (&left)[2],
-                                                           TVector (&right)[2]) {
-  const std::int32_t first = positions[0];
-  // Columns that scale by less than 2 keep their eight pairs within sixteen pixels, which two
-  // loads and permutes pick; the window says whether those lie in the row (it does for the
-  // first 32 pixels from its start, of which these sixteen are when they start by the 16th).
-  if (window.Loadable == ~std::uint32_t{0} && first - window.First <= 16 && positions[7] + 1 - first < 16) {
-    const TVector low = Load(row + first);
-    const TVector high = Load(row + first + 8);
-    const TVector picks = _mm256_sub_epi32(Load(positions), _mm256_set1_epi32(first));
-    const TVector lefts = PickPixels(low, high, picks);
-    const TVector rights = PickPixels(low, high, _mm256_add_epi32(picks, _mm256_set1_epi32(1)));
-    left[0] = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(lefts));
-    left[1] = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(lefts, 1));
-    right[0] = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(rights));
-    right[1] = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(rights, 1));
-    return;
-  }
+[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
+                                    TVector (&left)[2], TVector (&right)[2]) {
   #pragma GCC unroll 2
   for (int half = 0; half < 2; ++half) {
     const std::int32_t* p = positions + 4 * half;

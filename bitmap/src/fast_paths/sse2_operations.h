@@ -194,8 +194,8 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
 
 // For the VectorBytes / 4 columns k from positions on: the pixel at row[positions[k]] into left
 // and the one after it into right, every channel in a 16-bit lane, the first VectorBytes / 8
-// columns in the first register of each. The window of those columns serves the wider levels,
-// which fetch with permutes where the pairs lie close together; this one fetches pair by pair.
+// columns in the first register of each. The window of those columns (when VectorBytes is 64)
+// serves levels that fetch with permutes; this one fetches pair by pair.
 [[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
                                     TVector (&left)[2], TVector (&right)[2]) {
   #pragma GCC unroll 2
