@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "contender_registry.h"
+#include "frame/fitted_draw.h"
 #include "frame/frame_capture.h"
 #include "frame/paint_buffer.h"
 #include "frame/stage_fit.h"
@@ -15,10 +16,12 @@ namespace {
 struct TStagePath {
   TBitmap32 Frame;
   std::array<TBitmap32, 3> BackBuffers;
+  std::array<TClearedBars, 3> KeptBars;
 };
 
 // The whole paint of the three stages as the window runs it for a new frame: each back buffer
-// cleared, then the frame drawn into its fitted rectangle by the frame bitmap's draft resampler.
+// cleared (its bars once, as they stay from frame to frame), then the frame drawn into its
+// fitted rectangle by the frame bitmap's draft resampler.
 TPass StagePaints(const TScalingWorkload& workload, std::span<const TColor32> frame) {
   // The peers scale to the table's rectangles, so ours must be the same ones.
   for (const TStage& stage : workload.Stages)
@@ -32,7 +35,7 @@ TPass StagePaints(const TScalingWorkload& workload, std::span<const TColor32> fr
     path->BackBuffers[i].SetSize(workload.Stages[i].BackBufferWidth(), workload.Stages[i].BackBufferHeight());
   std::array<TStagePaint, 3> stages;
   for (std::size_t i = 0; i < 3; ++i)
-    stages[i] = {&path->BackBuffers[i], workload.Stages[i].Width, workload.Stages[i].Height};
+    stages[i] = {&path->BackBuffers[i], workload.Stages[i].Width, workload.Stages[i].Height, {}, &path->KeptBars[i]};
   return [path, stages] { PaintStageBuffers(&path->Frame, stages); };
 }
 

@@ -44,27 +44,42 @@ void ClearInside(TBitmap32& buffer, const TRect& visible) {
     ClearRun(buffer, y * width + visible.Left, y * width + visible.Right);
 }
 
-// Clears what the draw will not overwrite, with Clear(0)'s notification for the whole buffer.
-// Returns the part left for the draw to overwrite, empty when the whole buffer was cleared.
-TRect ClearBeforeDraw(const TBitmap32& frame, const TDrawTarget& target) {
+TClearedBars BarsAround(const TBitmap32& buffer, const TRect& picture) {
+  return {buffer.Bits(), buffer.Width(), buffer.Height(), picture};
+}
+
+bool SameBars(const TClearedBars& a, const TClearedBars& b) {
+  return a.Bits == b.Bits && a.Width == b.Width && a.Height == b.Height && EqualRect(a.Picture, b.Picture);
+}
+
+// Clears what the draw will not overwrite, with Clear(0)'s notification for the whole buffer,
+// and records in bars, if any, what is left clear. Returns the part left for the draw to
+// overwrite, empty when the whole buffer was cleared.
+TRect ClearBeforeDraw(const TBitmap32& frame, const TDrawTarget& target, TClearedBars* bars) {
   TBitmap32& buffer = *target.Bitmap;
   TRect visible;
   IntersectRect(visible, target.Rect, buffer.BoundsRect());
+  const TClearedBars cleared = BarsAround(buffer, visible);
   if (IsRectEmpty(visible) || !DrawCoversFittedArea(frame, buffer)) {
     buffer.Clear(0);
+    // A measuring buffer keeps its pixels through the clear.
+    if (bars != nullptr) *bars = buffer.MeasuringMode() ? TClearedBars{} : cleared;
     return {};
   }
-  ClearAround(buffer, visible);
+  if (bars == nullptr || !SameBars(*bars, cleared)) ClearAround(buffer, visible);
+  if (bars != nullptr) *bars = cleared;
   buffer.Changed();
   return visible;
 }
 
 }  // namespace
 
-void ClearAndDrawFitted(const TBitmap32& frame, std::span<const TDrawTarget> targets) {
+void ClearAndDrawFitted(const TBitmap32& frame, std::span<const TDrawTarget> targets,
+                        std::span<TClearedBars* const> keptBars) {
   std::vector<TRect> leftForDraw;
   leftForDraw.reserve(targets.size());
-  for (const TDrawTarget& target : targets) leftForDraw.push_back(ClearBeforeDraw(frame, target));
+  for (std::size_t k = 0; k < targets.size(); ++k)
+    leftForDraw.push_back(ClearBeforeDraw(frame, targets[k], k < keptBars.size() ? keptBars[k] : nullptr));
   std::size_t drawn = 0;
   try {
     DrawToEach(frame, targets, drawn);

@@ -1,12 +1,30 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
+#include "quadrelle/color32.h"
+#include "quadrelle/rect.h"
 #include "quadrelle/transfers.h"
 
 namespace quadrelle {
 
 class TBitmap32;
+
+// What a paint left of a back buffer outside its picture: transparent black around the part of
+// the buffer (store and size as recorded) that the picture covers. The bars stay the same from
+// frame to frame, so a paint around the same part of the same buffer leaves them as they are;
+// only a new stage size, frame size or fit clears them again. This holds while nothing but the
+// paints writes into the buffer, since a draw writes only inside its picture: whoever else
+// writes there, or changes the buffer's size, forgets the record.
+struct TClearedBars {
+  const TColor32* Bits = nullptr;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  TRect Picture{};
+
+  void Forget() { *this = {}; }
+};
 
 // Clears each target's bitmap (a back buffer) to transparent black and draws the frame into the
 // target's rectangle: the same pixels and notifications as Clear(0) followed by DrawTo, for one
@@ -15,6 +33,10 @@ class TBitmap32;
 // twice. The frame is drawn into every target by one DrawToEach, which may read it once for all
 // of them. Should a draw fail, the targets before it hold their paint, and it and the later ones
 // are left cleared.
-void ClearAndDrawFitted(const TBitmap32& frame, std::span<const TDrawTarget> targets);
+// keptBars, when given, has one record per target (or null) of what the target's last paint left
+// clear; a target whose bars it shows clear is not cleared around the picture again, and each
+// record is brought up to date.
+void ClearAndDrawFitted(const TBitmap32& frame, std::span<const TDrawTarget> targets,
+                        std::span<TClearedBars* const> keptBars = {});
 
 }  // namespace quadrelle

@@ -8,15 +8,19 @@
 namespace quadrelle {
 
 class TBitmap32;
+struct TClearedBars;
 
 // One stage to paint: its back buffer, and the stage's own size, which the fit uses; the buffer
 // may be larger. The frame is fitted by its shape on screen, given by its pixel aspect; square
-// pixels (the default) fit it by its stored size.
+// pixels (the default) fit it by its stored size. KeptBars, when given, records what the paint
+// leaves clear around the picture, so that the next paint of the same buffer need not clear it
+// again (ClearAndDrawFitted).
 struct TStagePaint {
   TBitmap32* BackBuffer;
   std::int32_t Width;
   std::int32_t Height;
   TPixelAspect FramePixelAspect{};
+  TClearedBars* KeptBars = nullptr;
 };
 
 // Paints the stages: in each back buffer the frame bitmap drawn into its fitted rectangle, the

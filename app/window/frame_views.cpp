@@ -30,7 +30,8 @@ void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap, T
     painted[count] = view;
     // Sized in device pixels, so that on a scaled screen each screen pixel is one of the
     // engine's.
-    paints[count++] = {&view->Buffer(), view->DeviceWidth(), view->DeviceHeight(), pixelAspect};
+    paints[count++] = {&view->Buffer(), view->DeviceWidth(), view->DeviceHeight(), pixelAspect,
+                       &view->KeptBars()};
   }
   try {
     PaintStageBuffers(frameBitmap, std::span(paints.data(), count));

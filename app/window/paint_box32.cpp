@@ -87,6 +87,7 @@ void TPaintBox32::FitToDeviceSize() {
   TBitmapLock bufferLock(buffer_);
   std::lock_guard guard(bufferLock);
   buffer_.SetSize(fittedWidth, fittedHeight);
+  keptBars_.Forget();
 }
 
 // Marked up to date before the paint: an Invalidate that arrives while it draws (a new frame)

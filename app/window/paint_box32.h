@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "frame/fitted_draw.h"
 #include "frame/repaint_target.h"
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/event.h"
@@ -32,6 +33,9 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   explicit TPaintBox32(QWidget* parent = nullptr);
 
   TBitmap32& Buffer() { return buffer_; }
+  // What the owner's last paint left clear in the buffer, for its next paint; forgotten when
+  // the buffer changes size.
+  TClearedBars& KeptBars() { return keptBars_; }
   // The control's size in device pixels, the size the owner fits its drawing to.
   std::int32_t DeviceWidth() const;
   std::int32_t DeviceHeight() const;
@@ -70,6 +74,7 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   void FitToDeviceSize();
 
   TBitmap32 buffer_;
+  TClearedBars keptBars_;
   QSize fittedSize_;
   std::atomic<bool> bufferValid_{false};
   std::atomic<bool> repaintQueued_{false};

@@ -42,6 +42,8 @@ class FastPathTest : public testing::KernelBindingTest {
  protected:
   void Fast() const { BindLevel(GetParam().Level); }
   void PerPixel() const { BindLevel(fpNone); }
+  void ExpectBoxAveragesOfRandomDraw(std::mt19937& random, TFixed stepX, TFixed stepY, std::int32_t width,
+                                     std::int32_t height) const;
 };
 
 // A 16.16 step of at least 1.0 with a whole part up to maxWhole: exact whole numbers, fractions
@@ -70,6 +72,27 @@ void BoxAveragesOf(const TBlockAverageDraw& draw, TGuardedArea& area) {
   EMMS();
 }
 
+// One draw of width x height blocks of the steps, by the fast path and by BoxAverage. The source
+// ends where the last block does, so reading past it is caught.
+void FastPathTest::ExpectBoxAveragesOfRandomDraw(std::mt19937& random, TFixed stepX, TFixed stepY,
+                                                 std::int32_t width, std::int32_t height) const {
+  const std::int32_t coveredWidth = FixedMul(width, stepX);
+  const std::int32_t coveredHeight = FixedMul(height, stepY);
+  const std::int32_t sourceStride = coveredWidth + Between(random, 0, 3);
+  std::vector<TColor32> source(static_cast<std::size_t>(sourceStride) * static_cast<std::size_t>(coveredHeight - 1) +
+                               static_cast<std::size_t>(coveredWidth));
+  for (TColor32& pixel : source) pixel = static_cast<TColor32>(random());
+
+  TGuardedArea expected(width, height, ExpectedFill);
+  TGuardedArea actual(width, height, ActualFill);
+  const TBlockAverageDraw draw{source.data(), sourceStride, actual.Area(), actual.Stride(),
+                               width,         height,       stepX,         stepY};
+  BoxAveragesOf(draw, expected);
+  Fast();
+  ASSERT_TRUE(FastBlockAverage(draw));
+  ASSERT_TRUE(SameArea(expected, actual));
+}
+
 TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
   for (auto&& [seed, random] : testing::SeededCases(400)) {
     // Every fourth case has blocks too large for 16-bit sums.
@@ -78,22 +101,19 @@ TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
     const TFixed stepY = RandomStep(random, largeBlocks ? 12 : 9);
     const std::int32_t width = Between(random, 1, largeBlocks ? 12 : 70);
     const std::int32_t height = Between(random, 1, largeBlocks ? 6 : 24);
-    // The source ends where the last block does, so reading past it is caught.
-    const std::int32_t coveredWidth = FixedMul(width, stepX);
-    const std::int32_t coveredHeight = FixedMul(height, stepY);
-    const std::int32_t sourceStride = coveredWidth + Between(random, 0, 3);
-    std::vector<TColor32> source(static_cast<std::size_t>(sourceStride) * static_cast<std::size_t>(coveredHeight - 1) +
-                                 static_cast<std::size_t>(coveredWidth));
-    for (TColor32& pixel : source) pixel = static_cast<TColor32>(random());
+    ExpectBoxAveragesOfRandomDraw(random, stepX, stepY, width, height);
+  }
+}
 
-    TGuardedArea expected(width, height, ExpectedFill);
-    TGuardedArea actual(width, height, ActualFill);
-    const TBlockAverageDraw draw{source.data(), sourceStride, actual.Area(), actual.Stride(),
-                                 width,         height,       stepX,         stepY};
-    BoxAveragesOf(draw, expected);
-    Fast();
-    ASSERT_TRUE(FastBlockAverage(draw));
-    ASSERT_TRUE(SameArea(expected, actual));
+// A frame shrunk by less than half: blocks of 1 or 2 pixels each way, the last column a block of
+// its own or not, down to a single destination column or row.
+TEST_P(FastPathTest, BlockAveragesOfOneOrTwoPixelsAreBoxAverages) {
+  for (const std::uint32_t seed : testing::Seeds(400)) {
+    SCOPED_TRACE(testing::SeedTrace(seed));
+    std::mt19937 random(seed);
+    const TFixed stepX = RandomStep(random, 1);
+    const TFixed stepY = RandomStep(random, 1);
+    ExpectBoxAveragesOfRandomDraw(random, stepX, stepY, Between(random, 1, 70), Between(random, 1, 12));
   }
 }
 

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "frame/fitted_draw.h"
 #include "frame/frame_capture.h"
+#include "frame/pixel_aspect.h"
 #include "frame/stage_fit.h"
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/engine.h"
@@ -107,6 +109,55 @@ TEST_F(PaintBufferTest, FrameIsLockedWhileItDrawsAndReleasedOnEveryWayOut) {
   EXPECT_EQ(frame.LockCount(), 0);
   // The buffer was cleared before the draw failed.
   EXPECT_EQ(backBuffer.GetPixel(0, 0), 0u);
+}
+
+// A paint that keeps the bars of the paint before clears only what a new stage size, frame size,
+// fit or buffer uncovers: after every paint the buffer holds exactly what a full repaint leaves.
+TEST_F(PaintBufferTest, KeptBarsLeaveWhatAFullRepaintLeaves) {
+  struct TStep {
+    std::int32_t FrameWidth, FrameHeight;
+    std::int32_t BufferWidth, BufferHeight;  // as the stage control keeps it for the stage
+    std::int32_t StageWidth, StageHeight;
+    TPixelAspect Aspect;
+    TDrawMode Mode;
+  };
+  const TStep steps[] = {
+      {64, 48, 429, 300, 389, 279, {}, dmOpaque},      // bars left and right
+      {64, 48, 429, 300, 389, 279, {}, dmOpaque},      // the same fit: bars kept
+      {64, 48, 429, 300, 370, 279, {}, dmOpaque},      // a narrower stage in the same buffer
+      {64, 48, 429, 300, 370, 250, {}, dmOpaque},      // a shorter one
+      {128, 96, 429, 300, 370, 250, {}, dmOpaque},     // a larger frame of the same shape
+      {64, 36, 429, 300, 370, 250, {}, dmOpaque},      // a wider frame: bars above and below
+      {64, 36, 429, 300, 370, 250, {16, 11}, dmOpaque},  // the fit of wide pixels
+      {64, 36, 429, 300, 370, 250, {}, dmBlend},       // a draw that does not cover its picture
+      {64, 36, 429, 300, 370, 250, {}, dmOpaque},
+      {64, 36, 300, 250, 300, 250, {}, dmOpaque},      // the buffer shrunk to the stage
+      {64, 36, 340, 290, 300, 250, {}, dmOpaque},      // and grown again, same stage
+      {64, 36, 340, 290, 120, 250, {}, dmOpaque},      // a tall stage: the picture moves down
+  };
+  std::mt19937 random(23);
+  TClearedBars keptBars;
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(::testing::Message() << "paint " << k);
+    const TStep& step = steps[k];
+    frame.SetSize(step.FrameWidth, step.FrameHeight);
+    frame.SetDrawMode(step.Mode);
+    FillPixels(frame, random);
+    if (backBuffer.Width() != step.BufferWidth || backBuffer.Height() != step.BufferHeight) {
+      backBuffer.SetSize(step.BufferWidth, step.BufferHeight);
+      keptBars.Forget();
+      FillPixels(backBuffer, random);
+    }
+    const TStagePaint stage{&backBuffer, step.StageWidth, step.StageHeight, step.Aspect, &keptBars};
+    PaintStageBuffers(&frame, {&stage, 1});
+
+    TBitmap32 expected;
+    expected.SetSize(step.BufferWidth, step.BufferHeight);
+    expected.Clear(0);
+    const TDisplayExtent shown = DisplayExtent(step.FrameWidth, step.FrameHeight, step.Aspect);
+    frame.DrawTo(&expected, FitFrameToStage(shown.Width, shown.Height, step.StageWidth, step.StageHeight));
+    ASSERT_TRUE(SamePixels(expected, backBuffer));
+  }
 }
 
 // Frames captured on another thread while the stage paints: every paint shows one whole frame,

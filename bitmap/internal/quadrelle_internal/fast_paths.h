@@ -53,12 +53,12 @@ bool FastBlockAverage(const TBlockAverageDraw& draw);
 // walk be short, the draws are made one by one. Throws std::bad_alloc only before writing.
 bool FastBlockAveragesTogether(std::span<const TBlockAverageDraw> draws);
 
-// The source size from which drawing its block averages together pays. A smaller source stays
-// close enough in the cache from one draw to the next that the draws one by one, each walking
-// its own rows, are faster: into three fitted views, a 1280 x 720 frame (3.5 MiB) was drawn a
-// tenth faster one by one, while a 1920 x 1080 frame (7.9 MiB) was drawn a fifteenth faster
-// together, whether it came from memory or was already in the cache.
-inline constexpr std::size_t LargeSourceBytes = std::size_t{6} << 20;
+// The source size from which drawing its block averages together pays. Into the three stages of
+// the default window, one by one against together, on frames cycled through 160 MiB so that none
+// was in the cache: 854 x 480 (1.6 MiB) took 0.83 x the time together, 1280 x 720 0.62 x,
+// 1920 x 1080 0.52 x; with the frame in the cache 0.79 x, 0.70 x and 0.69 x. Below that, as at
+// 640 x 360, no two stages have blocks wide enough to walk together, and both ways cost the same.
+inline constexpr std::size_t LargeSourceBytes = std::size_t{1} << 20;
 
 // LinearStretch's opaque pixel loop: destination pixel (i, j), counted from destination, becomes
 // BilinearCombine(columns[i].Weight, rows[j].Weight, source pixel (columns[i].Position,

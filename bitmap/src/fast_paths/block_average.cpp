@@ -85,6 +85,7 @@ class TBlockAveragePlan {
         scaleWords_[scales_.size() + k] = static_cast<std::uint16_t>((scales_[k] & 0xFF) << 8);
       }
     }
+    if (SmallBlocks()) FillPairs();
     // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
     const std::size_t wordsPerEntry = lanes16_ ? 1 : 2;
     sumsWords_ = wordsPerEntry * (static_cast<std::size_t>(columnBounds_[draw.Width]) + 1 + RowPadding);
@@ -120,12 +121,17 @@ class TBlockAveragePlan {
         {ScaleWords(1, 0), ScaleWords(1, 1)},
         reinterpret_cast<std::uint8_t*>(sums),
         reinterpret_cast<std::uint8_t*>(blockEnds),
+        pairPositions_.empty() ? nullptr : pairPositions_.data(),
+        {PairWeights(0), PairWeights(1)},
+        pairWindows_.empty() ? nullptr : pairWindows_.data(),
     };
   }
 
   void Draw(std::uint64_t* sums, std::uint64_t* blockEnds) const {
     const fast_paths::TBlockAverageJob job = Job(sums, blockEnds);
-    if (lanes16_)
+    if (!pairPositions_.empty())
+      fast_paths::Bound().Passes->AverageSmallBlocks(job);
+    else if (lanes16_)
       fast_paths::Bound().Passes->AverageBlocksIn16BitLanes(job);
     else
       fast_paths::Bound().Passes->AverageBlocksIn32BitLanes(job);
@@ -133,6 +139,42 @@ class TBlockAveragePlan {
 
  private:
   bool Groupable() const { return lanes16_ && (draw_.StepX >> 16) >= 2; }
+
+  // Blocks of 1 or 2 pixels each way, in a row of at least 2 pixels, so that every block lies in a
+  // pair of pixels of the covered columns.
+  bool SmallBlocks() const {
+    return (draw_.StepX >> 16) == 1 && (draw_.StepY >> 16) == 1 && columnBounds_[draw_.Width] >= 2;
+  }
+
+  // Each block's pair starts at the block; a block of the last column alone is the right pixel of
+  // the pair before it, so that no pair reads past the covered columns.
+  void FillPairs() {
+    using fast_paths::SmallBlockWeightSum;
+    const std::int32_t covered = columnBounds_[draw_.Width];
+    const std::size_t paddedWidth = static_cast<std::size_t>(draw_.Width) + RowPadding;
+    pairPositions_.resize(paddedWidth);
+    pairWeights_.resize(2 * 4 * paddedWidth);
+    for (std::size_t i = 0; i < paddedWidth; ++i) {
+      const std::size_t block = std::min(i, static_cast<std::size_t>(draw_.Width) - 1);
+      const std::int32_t start = columnBounds_[block];
+      const bool wide = columnBounds_[block + 1] - start == 2;
+      const bool lastAlone = !wide && start + 1 == covered;
+      pairPositions_[i] = lastAlone ? start - 1 : start;
+      const std::uint16_t left = wide ? SmallBlockWeightSum / 2 : lastAlone ? 0 : SmallBlockWeightSum;
+      const auto right = static_cast<std::uint16_t>(SmallBlockWeightSum - left);
+      std::fill_n(pairWeights_.data() + 4 * i, 4, left);
+      std::fill_n(pairWeights_.data() + 4 * (paddedWidth + i), 4, right);
+    }
+    pairWindows_.resize(paddedWidth / 16);
+    for (std::size_t group = 0; group < pairWindows_.size(); ++group)
+      pairWindows_[group] = fast_paths::PairWindowOf(&pairPositions_[16 * group], covered);
+  }
+
+  // The left (side 0) or right (side 1) pixels' weights of the pairs, when blocks are small.
+  const std::uint16_t* PairWeights(std::size_t side) const {
+    if (pairWeights_.empty()) return nullptr;
+    return pairWeights_.data() + side * pairWeights_.size() / 2;
+  }
 
   // ScaleHighs (part 0) or ScaleLows (part 1) for blocks extraRow rows taller than the shortest;
   // only grouped draws use them.
@@ -146,6 +188,9 @@ class TBlockAveragePlan {
   std::vector<std::int32_t> rowBounds_;
   std::vector<std::uint32_t> scales_;
   std::vector<std::uint16_t> scaleWords_;
+  std::vector<std::int32_t> pairPositions_;
+  std::vector<std::uint16_t> pairWeights_;
+  std::vector<fast_paths::TPairWindow> pairWindows_;
   bool lanes16_ = false;
   std::size_t sumsWords_ = 0;
   std::size_t blockEndsWords_ = 0;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pair_window.h"
+
 namespace quadrelle::fast_paths {
 
 // What the processor fetches and prefetches at a time.
@@ -39,7 +41,21 @@ struct TBlockAverageJob {
   // row for 1 + Width + RowPadding blocks.
   std::uint8_t* Sums;
   std::uint8_t* BlockEnds;
+  // When blocks are 1 or 2 pixels each way (else null): per destination pixel the left one of two
+  // neighbouring source columns that hold its block, and the weights of the left and of the right
+  // pixel of that pair, in four lanes each. A block's mean is the weighted sum of its rows' pairs
+  // shifted right by SmallBlockShift[extra rows]. Then RowPadding entries more repeating the last;
+  // PairWindows has one window for every 16 of them.
+  const std::int32_t* PairPositions;
+  const std::uint16_t* PairWeights[2];
+  const TPairWindow* PairWindows;
 };
+
+// Weights of a pair for a block that is its left pixel, its right pixel, or both: each block's
+// weights add up to 4, so that one row's weighted sum is 4 times its mean, and two rows' 8 times,
+// and the shift by 2 or 3 gives the truncated mean exactly, for areas of 1, 2 and 4 pixels.
+inline constexpr std::int32_t SmallBlockWeightSum = 4;
+inline constexpr int SmallBlockShift[2] = {2, 3};
 
 // Draws that read the same source rows from the same first column (one frame shown at several
 // sizes), averaged in one walk down the source that loads each source row once for all of them.

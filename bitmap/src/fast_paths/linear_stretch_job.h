@@ -5,19 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace quadrelle::fast_paths {
+#include "pair_window.h"
 
-// The pixel pairs of sixteen neighbouring destination columns, for levels that fetch them with
-// two loads and two permutes: relative to First, the left pixel of each column and the right one.
-// Loadable has bit k set when pixel First + k lies in the source row and may be loaded; the
-// pairs lie among those bits, or Loadable is 0 when they spread over more than 32 pixels and are
-// fetched one by one.
-struct TPairWindow {
-  std::int32_t LeftPicks[16];
-  std::int32_t RightPicks[16];
-  std::int32_t First;
-  std::uint32_t Loadable;
-};
+namespace quadrelle::fast_paths {
 
 // The bilinear stretch of one draw, each source row mixed across once (into 16-bit lanes) and
 // reused by every destination row that reads it.

@@ -54,7 +54,9 @@ class TLinearStretchPlan {
       columnPositions_[i] = column.Position;
       ExpandWeight(column.Weight, plainMix, &columnWeights_[4 * i]);
     }
-    for (std::size_t group = 0; group < pairWindows_.size(); ++group) FillPairWindow(group);
+    // The window of 16 columns from 16 * group on; padding past the row repeats the last pair.
+    for (std::size_t group = 0; group < pairWindows_.size(); ++group)
+      pairWindows_[group] = fast_paths::PairWindowOf(&columnPositions_[16 * group], src_.Width());
     for (std::size_t j = 0; j < rows.size(); ++j) {
       rowPositions_[j] = rows[j].Position;
       ExpandWeight(rows[j].Weight, plainMix, &rowWeights_[4 * j]);
@@ -80,25 +82,6 @@ class TLinearStretchPlan {
   }
 
  private:
-  // The window of 16 columns from 16 * group on; padding past the row repeats the last pair.
-  void FillPairWindow(std::size_t group) {
-    const std::int32_t* groupPositions = &columnPositions_[16 * group];
-    fast_paths::TPairWindow& window = pairWindows_[group];
-    window.First = groupPositions[0];
-    // From the first left pixel to the last right one; all 32 when they lie in the row.
-    const std::int32_t span = groupPositions[15] + 2 - window.First;
-    if (span > 32)
-      window.Loadable = 0;
-    else if (window.First + 32 <= src_.Width())
-      window.Loadable = ~std::uint32_t{0};
-    else
-      window.Loadable = static_cast<std::uint32_t>((std::uint64_t{1} << span) - 1);
-    for (std::size_t k = 0; k < 16; ++k) {
-      window.LeftPicks[k] = groupPositions[k] - window.First;
-      window.RightPicks[k] = groupPositions[k] + 1 - window.First;
-    }
-  }
-
   const TBitmap32& src_;
   std::int32_t width_;
   std::int32_t height_;

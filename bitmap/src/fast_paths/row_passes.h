@@ -22,6 +22,7 @@ inline constexpr std::int32_t RowPadding = 16;
 struct TRowPasses {
   void (*AverageBlocksIn16BitLanes)(const TBlockAverageJob& job);  // no block sum above 65535
   void (*AverageBlocksIn32BitLanes)(const TBlockAverageJob& job);
+  void (*AverageSmallBlocks)(const TBlockAverageJob& job);  // blocks of 1 or 2 pixels each way
   void (*AverageBlocksTogetherIn16BitLanes)(const TBlockAverageGroup& group);
   void (*StretchRowsPlain)(const TLinearStretchJob& job);  // three rounded CombineReg_Plain mixes
   void (*StretchRowsMMX)(const TLinearStretchJob& job);  // BilinearCombine_MMX's mix, no rounding
