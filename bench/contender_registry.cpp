@@ -27,32 +27,35 @@ std::array<std::vector<TColor32>, 3> FittedDestinations(const TScalingWorkload& 
   std::array<std::vector<TColor32>, 3> destinations;
   for (std::size_t i = 0; i < destinations.size(); ++i) {
     const TRect& fitted = workload.Stages[i].Fitted;
-    destinations[i].resize(static_cast<std::size_t>(fitted.Width()) * static_cast<std::size_t>(fitted.Height()));
+    destinations[i].resize(static_cast<std::size_t>(fitted.Width()) *
+                           static_cast<std::size_t>(fitted.Height()));
   }
   return destinations;
 }
 
 void RegisterScalingContender(const std::string& contender, TScalingPassMaker maker) {
   for (const TScalingWorkload& workload : ScalingWorkloads()) {
-    benchmark::RegisterBenchmark((workload.Name + "/" + contender).c_str(),
-                                 [&workload, maker](benchmark::State& state) {
-                                   const std::vector<TColor32> frame =
-                                       FramePixels(workload.FrameWidth, workload.FrameHeight);
-                                   const TPass pass = maker(workload, frame);
-                                   // Bytes of source read per pass: every stage reads the frame.
-                                   TimePasses(state, pass, std::int64_t{3} * 4 * workload.FrameWidth * workload.FrameHeight);
-                                 })
+    benchmark::RegisterBenchmark(
+        (workload.Name + "/" + contender).c_str(),
+        [&workload, maker](benchmark::State& state) {
+          const std::vector<TColor32> frame =
+              FramePixels(workload.FrameWidth, workload.FrameHeight);
+          const TPass pass = maker(workload, frame);
+          // Bytes of source read per pass: every stage reads the frame.
+          TimePasses(state, pass, std::int64_t{3} * 4 * workload.FrameWidth * workload.FrameHeight);
+        })
         ->Unit(benchmark::kMicrosecond);
   }
 }
 
 void RegisterCaptureContender(const std::string& contender, TCapturePassMaker maker) {
   for (const TCaptureWorkload& workload : CaptureWorkloads()) {
-    benchmark::RegisterBenchmark((workload.Name + "/" + contender).c_str(),
-                                 [&workload, maker](benchmark::State& state) {
-                                   const TPass pass = maker(workload);
-                                   TimePasses(state, pass, std::int64_t{4} * workload.FrameWidth * workload.FrameHeight);
-                                 })
+    benchmark::RegisterBenchmark(
+        (workload.Name + "/" + contender).c_str(),
+        [&workload, maker](benchmark::State& state) {
+          const TPass pass = maker(workload);
+          TimePasses(state, pass, std::int64_t{4} * workload.FrameWidth * workload.FrameHeight);
+        })
         ->Unit(benchmark::kMicrosecond);
   }
 }

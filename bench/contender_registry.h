@@ -18,7 +18,8 @@ using TPass = std::function<void()>;
 
 // Prepares a contender for a scaling workload (allocations and set-up are not timed); the frame
 // holds the workload's FramePixels.
-using TScalingPassMaker = std::function<TPass(const TScalingWorkload& workload, std::span<const TColor32> frame)>;
+using TScalingPassMaker =
+    std::function<TPass(const TScalingWorkload& workload, std::span<const TColor32> frame)>;
 using TCapturePassMaker = std::function<TPass(const TCaptureWorkload& workload)>;
 
 // The peers draw each stage into a packed buffer of the fitted rectangle's size; they are not

@@ -40,7 +40,10 @@ TPass FrameMemcpy(const TCaptureWorkload& workload) {
   auto copy = std::make_shared<TCopy>();
   copy->Delivered = FramePixels(workload.FrameWidth, workload.FrameHeight);
   copy->Frame.SetSize(workload.FrameWidth, workload.FrameHeight);
-  return [copy] { std::memcpy(copy->Frame.Bits(), copy->Delivered.data(), copy->Delivered.size() * sizeof(TColor32)); };
+  return [copy] {
+    std::memcpy(copy->Frame.Bits(), copy->Delivered.data(),
+                copy->Delivered.size() * sizeof(TColor32));
+  };
 }
 
 }  // namespace

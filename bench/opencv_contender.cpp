@@ -10,10 +10,13 @@ namespace quadrelle::bench {
 namespace {
 
 TScalingPassMaker OpenCVResize(int interpolation) {
-  return [interpolation](const TScalingWorkload& workload, std::span<const TColor32> frame) -> TPass {
-    auto destinations = std::make_shared<std::array<std::vector<TColor32>, 3>>(FittedDestinations(workload));
+  return [interpolation](const TScalingWorkload& workload,
+                         std::span<const TColor32> frame) -> TPass {
+    auto destinations =
+        std::make_shared<std::array<std::vector<TColor32>, 3>>(FittedDestinations(workload));
     // A header over the frame: OpenCV reads it in place.
-    const cv::Mat source(workload.FrameHeight, workload.FrameWidth, CV_8UC4, const_cast<TColor32*>(frame.data()));
+    const cv::Mat source(workload.FrameHeight, workload.FrameWidth, CV_8UC4,
+                         const_cast<TColor32*>(frame.data()));
     return [&workload, source, destinations, interpolation] {
       for (std::size_t i = 0; i < 3; ++i) {
         const TRect& fitted = workload.Stages[i].Fitted;

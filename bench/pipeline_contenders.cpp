@@ -78,17 +78,20 @@ struct THarnessTeardown {
 using THarnessOwner = std::unique_ptr<GstHarness, THarnessTeardown>;
 
 std::string Caps(std::int32_t width, std::int32_t height) {
-  return "video/x-raw,format=BGRx,width=" + std::to_string(width) + ",height=" + std::to_string(height) +
-         ",framerate=30/1,pixel-aspect-ratio=1/1";
+  return "video/x-raw,format=BGRx,width=" + std::to_string(width) +
+         ",height=" + std::to_string(height) + ",framerate=30/1,pixel-aspect-ratio=1/1";
 }
 
-void TimePipeline(benchmark::State& state, const TPipelineWorkload& workload, const TPipelineContender& contender) {
+void TimePipeline(benchmark::State& state, const TPipelineWorkload& workload,
+                  const TPipelineContender& contender) {
   std::string description = std::string(contender.Splitter) + " name=split";
   for (const TView& view : workload.Views)
-    description += std::string(" split. ! ") + (contender.Scaler ? std::string(contender.Scaler) + " ! " : "") +
+    description += std::string(" split. ! ") +
+                   (contender.Scaler ? std::string(contender.Scaler) + " ! " : "") +
                    Caps(view.Width, view.Height) + " ! fakesink sync=false";
   const THarnessOwner harness(gst_harness_new_parse(description.c_str()));
-  gst_harness_set_src_caps_str(harness.get(), Caps(workload.FrameWidth, workload.FrameHeight).c_str());
+  gst_harness_set_src_caps_str(harness.get(),
+                               Caps(workload.FrameWidth, workload.FrameHeight).c_str());
 
   const std::vector<TColor32> pixels = FramePixels(workload.FrameWidth, workload.FrameHeight);
   GstBuffer* frame = gst_buffer_new_allocate(nullptr, pixels.size() * sizeof(TColor32), nullptr);
@@ -120,7 +123,8 @@ void RegisterPipelines() {
   gst_init(nullptr, nullptr);
   GError* error = nullptr;
   GstPlugin* plugin = gst_plugin_load_file(QUADRELLE_PLUGIN_FILE, &error);
-  if (plugin == nullptr) throw std::runtime_error(std::string("the quadrelle plugin: ") + error->message);
+  if (plugin == nullptr)
+    throw std::runtime_error(std::string("the quadrelle plugin: ") + error->message);
   gst_object_unref(plugin);
   for (const TPipelineWorkload& workload : PipelineWorkloads())
     for (const TPipelineContender& contender : Contenders) {
@@ -139,7 +143,8 @@ void RegisterPipelines() {
     for (const bool once : {false, true})
       benchmark::RegisterBenchmark((workload.Name + (once ? "/floor_once" : "/floor")).c_str(),
                                    [&workload, once](benchmark::State& state) {
-                                     TimeReadFloor(state, workload, once ? 1 : workload.Views.size());
+                                     TimeReadFloor(state, workload,
+                                                   once ? 1 : workload.Views.size());
                                    })
           ->Unit(benchmark::kMicrosecond)
           ->MeasureProcessCPUTime();

@@ -28,7 +28,8 @@ TPass PixmanBilinear(const TScalingWorkload& workload, std::span<const TColor32>
   auto* framePixels = const_cast<std::uint32_t*>(frame.data());
   for (std::size_t i = 0; i < 3; ++i) {
     const TRect& fitted = workload.Stages[i].Fitted;
-    TImage source(pixman_image_create_bits(PIXMAN_a8r8g8b8, workload.FrameWidth, workload.FrameHeight, framePixels,
+    TImage source(pixman_image_create_bits(PIXMAN_a8r8g8b8, workload.FrameWidth,
+                                           workload.FrameHeight, framePixels,
                                            workload.FrameWidth * 4));
     pixman_transform_t scale;
     pixman_transform_init_scale(
@@ -39,14 +40,16 @@ TPass PixmanBilinear(const TScalingWorkload& workload, std::span<const TColor32>
     // Edge pixels repeat, as our clamp does.
     pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
     stages->Sources[i] = std::move(source);
-    stages->Targets[i].reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, fitted.Width(), fitted.Height(),
-                                                      stages->Destinations[i].data(), fitted.Width() * 4));
+    stages->Targets[i].reset(
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, fitted.Width(), fitted.Height(),
+                                 stages->Destinations[i].data(), fitted.Width() * 4));
   }
   return [&workload, stages] {
     for (std::size_t i = 0; i < 3; ++i) {
       const TRect& fitted = workload.Stages[i].Fitted;
-      pixman_image_composite32(PIXMAN_OP_SRC, stages->Sources[i].get(), nullptr, stages->Targets[i].get(), 0, 0, 0, 0,
-                               0, 0, fitted.Width(), fitted.Height());
+      pixman_image_composite32(PIXMAN_OP_SRC, stages->Sources[i].get(), nullptr,
+                               stages->Targets[i].get(), 0, 0, 0, 0, 0, 0, fitted.Width(),
+                               fitted.Height());
     }
   };
 }

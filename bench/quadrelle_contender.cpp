@@ -25,17 +25,23 @@ struct TStagePath {
 TPass StagePaints(const TScalingWorkload& workload, std::span<const TColor32> frame) {
   // The peers scale to the table's rectangles, so ours must be the same ones.
   for (const TStage& stage : workload.Stages)
-    if (FitFrameToStage(workload.FrameWidth, workload.FrameHeight, stage.Width, stage.Height) != stage.Fitted)
+    if (FitFrameToStage(workload.FrameWidth, workload.FrameHeight, stage.Width, stage.Height) !=
+        stage.Fitted)
       throw std::logic_error(workload.Name + ": the stage fit disagrees with the workload table");
   auto path = std::make_shared<TStagePath>();
   path->Frame.SetSize(workload.FrameWidth, workload.FrameHeight);
   path->Frame.SetStretchFilter(sfDraft);
   std::memcpy(path->Frame.Bits(), frame.data(), frame.size_bytes());
   for (std::size_t i = 0; i < 3; ++i)
-    path->BackBuffers[i].SetSize(workload.Stages[i].BackBufferWidth(), workload.Stages[i].BackBufferHeight());
+    path->BackBuffers[i].SetSize(workload.Stages[i].BackBufferWidth(),
+                                 workload.Stages[i].BackBufferHeight());
   std::array<TStagePaint, 3> stages;
   for (std::size_t i = 0; i < 3; ++i)
-    stages[i] = {&path->BackBuffers[i], workload.Stages[i].Width, workload.Stages[i].Height, {}, &path->KeptBars[i]};
+    stages[i] = {&path->BackBuffers[i],
+                 workload.Stages[i].Width,
+                 workload.Stages[i].Height,
+                 {},
+                 &path->KeptBars[i]};
   return [path, stages] { PaintStageBuffers(&path->Frame, stages); };
 }
 

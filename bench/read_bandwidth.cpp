@@ -24,7 +24,8 @@ void TimeRead(benchmark::State& state) {
     benchmark::ClobberMemory();
     benchmark::DoNotOptimize(std::memchr(buffer.data(), 1, buffer.size()));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ReadBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(ReadBytes));
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ TScalingPassMaker SwscaleScale(int flags) {
     for (std::size_t i = 0; i < 3; ++i) {
       const TRect& fitted = workload.Stages[i].Fitted;
       // Blue, green, red, alpha in memory: the byte order of our pixels.
-      stages->Contexts[i].reset(sws_getContext(workload.FrameWidth, workload.FrameHeight, AV_PIX_FMT_BGRA,
-                                               fitted.Width(), fitted.Height(), AV_PIX_FMT_BGRA, flags, nullptr,
-                                               nullptr, nullptr));
+      stages->Contexts[i].reset(sws_getContext(workload.FrameWidth, workload.FrameHeight,
+                                               AV_PIX_FMT_BGRA, fitted.Width(), fitted.Height(),
+                                               AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr));
     }
     return [&workload, frame, stages] {
       const auto* source = reinterpret_cast<const std::uint8_t*>(frame.data());
@@ -37,8 +37,8 @@ TScalingPassMaker SwscaleScale(int flags) {
       for (std::size_t i = 0; i < 3; ++i) {
         auto* destination = reinterpret_cast<std::uint8_t*>(stages->Destinations[i].data());
         const int destinationStride = workload.Stages[i].Fitted.Width() * 4;
-        sws_scale(stages->Contexts[i].get(), &source, &sourceStride, 0, workload.FrameHeight, &destination,
-                  &destinationStride);
+        sws_scale(stages->Contexts[i].get(), &source, &sourceStride, 0, workload.FrameHeight,
+                  &destination, &destinationStride);
       }
     };
   };

@@ -15,10 +15,12 @@ namespace {
 // An opaque draw of a frame with pixels, by a resampler that writes its whole clipped area and
 // fails, if at all, before writing anything, into a whole gap-free buffer.
 bool DrawCoversFittedArea(const TBitmap32& frame, const TBitmap32& buffer) {
-  const bool opaque = frame.DrawMode() == dmOpaque || (frame.DrawMode() == dmCustom && !frame.OnPixelCombine);
+  const bool opaque =
+      frame.DrawMode() == dmOpaque || (frame.DrawMode() == dmCustom && !frame.OnPixelCombine);
   const TCustomResampler* resampler = frame.Resampler();
-  return opaque && !frame.Empty() && resampler != nullptr && resampler->OverwritesClipOrFailsFirst() &&
-         !buffer.Empty() && !buffer.MeasuringMode() && !buffer.Clipping() && buffer.Stride() == buffer.Width();
+  return opaque && !frame.Empty() && resampler != nullptr &&
+         resampler->OverwritesClipOrFailsFirst() && !buffer.Empty() && !buffer.MeasuringMode() &&
+         !buffer.Clipping() && buffer.Stride() == buffer.Width();
 }
 
 // Fills the buffer with 0 from pixel `from` up to, not including, pixel `to`, counted row by row.
@@ -49,7 +51,8 @@ TClearedBars BarsAround(const TBitmap32& buffer, const TRect& picture) {
 }
 
 bool SameBars(const TClearedBars& a, const TClearedBars& b) {
-  return a.Bits == b.Bits && a.Width == b.Width && a.Height == b.Height && EqualRect(a.Picture, b.Picture);
+  return a.Bits == b.Bits && a.Width == b.Width && a.Height == b.Height &&
+         EqualRect(a.Picture, b.Picture);
 }
 
 // Clears what the draw will not overwrite, with Clear(0)'s notification for the whole buffer,
@@ -79,14 +82,16 @@ void ClearAndDrawFitted(const TBitmap32& frame, std::span<const TDrawTarget> tar
   std::vector<TRect> leftForDraw;
   leftForDraw.reserve(targets.size());
   for (std::size_t k = 0; k < targets.size(); ++k)
-    leftForDraw.push_back(ClearBeforeDraw(frame, targets[k], k < keptBars.size() ? keptBars[k] : nullptr));
+    leftForDraw.push_back(
+        ClearBeforeDraw(frame, targets[k], k < keptBars.size() ? keptBars[k] : nullptr));
   std::size_t drawn = 0;
   try {
     DrawToEach(frame, targets, drawn);
   } catch (...) {
     // The failed draw wrote nothing where it was left to overwrite, and the later ones did not
     // start: those buffers end cleared, as after clearing them whole.
-    for (std::size_t k = drawn; k < targets.size(); ++k) ClearInside(*targets[k].Bitmap, leftForDraw[k]);
+    for (std::size_t k = drawn; k < targets.size(); ++k)
+      ClearInside(*targets[k].Bitmap, leftForDraw[k]);
     throw;
   }
 }

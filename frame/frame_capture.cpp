@@ -16,8 +16,10 @@ namespace {
 // recordings, joined files and chained streams change their size mid-stream, and keeping the
 // open command's size would freeze every view on the last picture of the first size. Returns
 // false for a size the program does not show; the bitmap then keeps its frame.
-bool TakePictureSize(TBitmap32& frameBitmap, std::int64_t width, std::int64_t height, TCaptureResult& result) {
-  if (width == frameBitmap.Width() && height == frameBitmap.Height()) return frameBitmap.Bits() != nullptr;
+bool TakePictureSize(TBitmap32& frameBitmap, std::int64_t width, std::int64_t height,
+                     TCaptureResult& result) {
+  if (width == frameBitmap.Width() && height == frameBitmap.Height())
+    return frameBitmap.Bits() != nullptr;
   if (!IsShowableVideoSize(width, height)) return false;
   frameBitmap.SetSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   result.Resized = true;
@@ -73,12 +75,14 @@ TCaptureResult WriteFrame(TBitmap32& frameBitmap, const TFrameWriter& frame) {
   if (frame.Width() <= 0 || frame.Height() <= 0) return {};
   TCaptureResult result;
   if (!TakePictureSize(frameBitmap, frame.Width(), frame.Height(), result)) return result;
-  result.Written = frame.Write(reinterpret_cast<std::uint8_t*>(frameBitmap.Bits()), frameBitmap.Stride() * 4);
+  result.Written =
+      frame.Write(reinterpret_cast<std::uint8_t*>(frameBitmap.Bits()), frameBitmap.Stride() * 4);
   return result;
 }
 
-TCaptureResult CaptureCopiedFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength,
-                                  const TFrameLayout& layout, std::span<TRepaintTarget* const> stages) {
+TCaptureResult CaptureCopiedFrame(TBitmap32& frameBitmap, const void* buffer,
+                                  std::int64_t bufferLength, const TFrameLayout& layout,
+                                  std::span<TRepaintTarget* const> stages) {
   const TCaptureResult result = CopyFrame(frameBitmap, buffer, bufferLength, layout);
   InvalidateStages(stages);
   return result;

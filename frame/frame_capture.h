@@ -36,8 +36,9 @@ TCaptureResult WriteFrame(TBitmap32& frameBitmap, const TFrameWriter& frame);
 // Frame capture: copies (or has the frame write itself), then asks the views of the frame (the
 // stages) to repaint in order, after every delivery, written or not. No lock is held while they
 // are asked.
-TCaptureResult CaptureCopiedFrame(TBitmap32& frameBitmap, const void* buffer, std::int64_t bufferLength,
-                                  const TFrameLayout& layout, std::span<TRepaintTarget* const> stages);
+TCaptureResult CaptureCopiedFrame(TBitmap32& frameBitmap, const void* buffer,
+                                  std::int64_t bufferLength, const TFrameLayout& layout,
+                                  std::span<TRepaintTarget* const> stages);
 TCaptureResult CaptureWrittenFrame(TBitmap32& frameBitmap, const TFrameWriter& frame,
                                    std::span<TRepaintTarget* const> stages);
 

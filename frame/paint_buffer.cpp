@@ -20,8 +20,9 @@ void PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stag
   std::vector<TClearedBars*> keptBars;
   for (const TStagePaint& stage : stages) {
     if (stage.Width <= 0 || stage.Height <= 0) continue;
-    targets.push_back({stage.BackBuffer, FitDisplayShapeToStage(frameBitmap->Width(), frameBitmap->Height(),
-                                                                stage.FramePixelAspect, stage.Width, stage.Height)});
+    targets.push_back({stage.BackBuffer,
+                       FitDisplayShapeToStage(frameBitmap->Width(), frameBitmap->Height(),
+                                              stage.FramePixelAspect, stage.Width, stage.Height)});
     keptBars.push_back(stage.KeptBars);
   }
   ClearAndDrawFitted(*frameBitmap, targets, keptBars);

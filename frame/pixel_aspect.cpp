@@ -11,7 +11,8 @@ namespace {
 constexpr std::int64_t kMaxExtent = std::int64_t{1} << 24;
 
 std::int32_t Stretched(std::int32_t extent, std::int64_t numerator, std::int64_t denominator) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>((extent * numerator + denominator / 2) / denominator, 1, kMaxExtent));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      (extent * numerator + denominator / 2) / denominator, 1, kMaxExtent));
 }
 
 }  // namespace

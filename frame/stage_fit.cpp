@@ -36,8 +36,9 @@ TRect FitFrameToStage(std::int32_t frameWidth, std::int32_t frameHeight, std::in
 // The views fit the display shape because fitting the stored size shows the people of a DVD or
 // a TV recording squeezed or stretched: a plainly wrong picture, and one that disagrees with the
 // renderer's beside it.
-TRect FitDisplayShapeToStage(std::int32_t frameWidth, std::int32_t frameHeight, TPixelAspect pixelAspect,
-                             std::int32_t stageWidth, std::int32_t stageHeight) {
+TRect FitDisplayShapeToStage(std::int32_t frameWidth, std::int32_t frameHeight,
+                             TPixelAspect pixelAspect, std::int32_t stageWidth,
+                             std::int32_t stageHeight) {
   const TDisplayExtent shown = DisplayExtent(frameWidth, frameHeight, pixelAspect);
   return FitFrameToStage(shown.Width, shown.Height, stageWidth, stageHeight);
 }

@@ -21,7 +21,8 @@ TRect FitFrameToStage(std::int32_t frameWidth, std::int32_t frameHeight, std::in
 // (DisplayExtent), so that a movie of non-square pixels keeps the proportions it is meant to be
 // seen in. Square pixels, or an aspect that means nothing, fit exactly as FitFrameToStage fits
 // the stored size.
-TRect FitDisplayShapeToStage(std::int32_t frameWidth, std::int32_t frameHeight, TPixelAspect pixelAspect,
-                             std::int32_t stageWidth, std::int32_t stageHeight);
+TRect FitDisplayShapeToStage(std::int32_t frameWidth, std::int32_t frameHeight,
+                             TPixelAspect pixelAspect, std::int32_t stageWidth,
+                             std::int32_t stageHeight);
 
 }  // namespace quadrelle

@@ -25,11 +25,12 @@ struct TYuv420Planes {
 // The coefficients of a colour matrix given by its red and blue weights (Kr, Kb; BT.709 has
 // 0.2126 and 0.0722), for samples whose nominal range spans lumaExcursion and chromaExcursion
 // values (219 and 224 for limited range, 255 and 255 for full range).
-TYuvCoefficients YuvCoefficients(double Kr, double Kb, double lumaExcursion, double chromaExcursion);
+TYuvCoefficients YuvCoefficients(double Kr, double Kb, double lumaExcursion,
+                                 double chromaExcursion);
 
 // Converts the frame into pixels (bytes blue, green, red, 255), rows `stride` bytes apart, each
 // row as ConvertYuv420Row converts it.
-void ConvertYuv420(const TYuv420Planes& frame, const TYuvCoefficients& coefficients, std::uint8_t* pixels,
-                   std::int32_t stride);
+void ConvertYuv420(const TYuv420Planes& frame, const TYuvCoefficients& coefficients,
+                   std::uint8_t* pixels, std::int32_t stride);
 
 }  // namespace quadrelle

@@ -11,7 +11,8 @@ namespace {
 
 // Configures and starts the pool; false if it takes neither the configuration nor one it
 // proposes instead.
-bool StartPool(GstBufferPool* pool, GstCaps* caps, guint size, guint min, guint max, bool videoMeta) {
+bool StartPool(GstBufferPool* pool, GstCaps* caps, guint size, guint min, guint max,
+               bool videoMeta) {
   GstStructure* config = gst_buffer_pool_get_config(pool);
   gst_buffer_pool_config_set_params(config, caps, size, min, max);
   if (videoMeta) gst_buffer_pool_config_add_option(config, GST_BUFFER_POOL_OPTION_VIDEO_META);
@@ -28,7 +29,8 @@ bool StartPool(GstBufferPool* pool, GstCaps* caps, guint size, guint min, guint 
 
 TGstBufferPoolHandle OwnPool(GstCaps* caps, const GstVideoInfo& info) {
   TGstBufferPoolHandle pool(gst_video_buffer_pool_new(), rmHasRef);
-  if (!StartPool(pool.Get(), caps, static_cast<guint>(GST_VIDEO_INFO_SIZE(&info)), 0, 0, false)) return {};
+  if (!StartPool(pool.Get(), caps, static_cast<guint>(GST_VIDEO_INFO_SIZE(&info)), 0, 0, false))
+    return {};
   return pool;
 }
 

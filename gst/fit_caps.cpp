@@ -17,10 +17,11 @@ GstCaps* AnySizeCaps(const GstCaps* caps, GstCaps* filter) {
     const GstCapsFeatures* features = gst_caps_get_features(caps, i);
     if (gst_caps_is_subset_structure_full(result, structure, features)) continue;
     GstStructure* open = gst_structure_copy(structure);
-    gst_structure_set(open, "width", GST_TYPE_INT_RANGE, 1, G_MAXINT, "height", GST_TYPE_INT_RANGE, 1, G_MAXINT,
-                      nullptr);
+    gst_structure_set(open, "width", GST_TYPE_INT_RANGE, 1, G_MAXINT, "height", GST_TYPE_INT_RANGE,
+                      1, G_MAXINT, nullptr);
     if (gst_structure_has_field(open, "pixel-aspect-ratio"))
-      gst_structure_set(open, "pixel-aspect-ratio", GST_TYPE_FRACTION_RANGE, 1, G_MAXINT, G_MAXINT, 1, nullptr);
+      gst_structure_set(open, "pixel-aspect-ratio", GST_TYPE_FRACTION_RANGE, 1, G_MAXINT, G_MAXINT,
+                        1, nullptr);
     gst_caps_append_structure_full(result, open, gst_caps_features_copy(features));
   }
   if (filter == nullptr) return result;

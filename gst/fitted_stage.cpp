@@ -16,11 +16,12 @@ namespace {
 gint FrameWidthInOutputPixels(const GstVideoInfo& in, const GstVideoInfo& out) {
   gint numerator = 1;
   gint denominator = 1;
-  if (!gst_util_fraction_multiply(GST_VIDEO_INFO_PAR_N(&in), GST_VIDEO_INFO_PAR_D(&in), GST_VIDEO_INFO_PAR_D(&out),
-                                  GST_VIDEO_INFO_PAR_N(&out), &numerator, &denominator))
+  if (!gst_util_fraction_multiply(GST_VIDEO_INFO_PAR_N(&in), GST_VIDEO_INFO_PAR_D(&in),
+                                  GST_VIDEO_INFO_PAR_D(&out), GST_VIDEO_INFO_PAR_N(&out),
+                                  &numerator, &denominator))
     return GST_VIDEO_INFO_WIDTH(&in);
-  return static_cast<gint>(gst_util_uint64_scale_int_round(static_cast<guint64>(GST_VIDEO_INFO_WIDTH(&in)), numerator,
-                                                           denominator));
+  return static_cast<gint>(gst_util_uint64_scale_int_round(
+      static_cast<guint64>(GST_VIDEO_INFO_WIDTH(&in)), numerator, denominator));
 }
 
 void PaintBars(const TFittedStage& fitted) {
@@ -46,20 +47,24 @@ void PaintBars(const TFittedStage& fitted) {
 TFittedStage FittedStage(TBitmap32& stage, const TFitSettings& settings, const GstVideoInfo& in,
                          const GstVideoInfo& out) {
   const TRect fitted = settings.AddBorders ? FitFrameToStage(FrameWidthInOutputPixels(in, out),
-                                                             GST_VIDEO_INFO_HEIGHT(&in), stage.Width(), stage.Height())
+                                                             GST_VIDEO_INFO_HEIGHT(&in),
+                                                             stage.Width(), stage.Height())
                                            : stage.BoundsRect();
   return {&stage, fitted, settings.Method, settings.BarColor()};
 }
 
 bool ShownAsItIs(const GstVideoInfo& in, const GstVideoInfo& out) {
-  return GST_VIDEO_INFO_WIDTH(&in) == GST_VIDEO_INFO_WIDTH(&out) && GST_VIDEO_INFO_HEIGHT(&in) == GST_VIDEO_INFO_HEIGHT(&out);
+  return GST_VIDEO_INFO_WIDTH(&in) == GST_VIDEO_INFO_WIDTH(&out) &&
+         GST_VIDEO_INFO_HEIGHT(&in) == GST_VIDEO_INFO_HEIGHT(&out);
 }
 
 void PaintFittedStages(TBitmap32& frame, std::span<const TFittedStage> stages) {
   std::vector<TDrawTarget> targets;
   targets.reserve(stages.size());
   for (auto first = stages.begin(); first != stages.end(); ++first) {
-    const auto sameMethod = [first](const TFittedStage& stage) { return stage.Method == first->Method; };
+    const auto sameMethod = [first](const TFittedStage& stage) {
+      return stage.Method == first->Method;
+    };
     if (std::any_of(stages.begin(), first, sameMethod)) continue;
     targets.clear();
     for (auto stage = first; stage != stages.end(); ++stage)

@@ -5,8 +5,9 @@
 namespace quadrelle {
 
 void CopyFrameTimes(GstBuffer* to, GstBuffer* from) {
-  gst_buffer_copy_into(to, from, static_cast<GstBufferCopyFlags>(GST_BUFFER_COPY_FLAGS | GST_BUFFER_COPY_TIMESTAMPS), 0,
-                       -1);
+  gst_buffer_copy_into(
+      to, from, static_cast<GstBufferCopyFlags>(GST_BUFFER_COPY_FLAGS | GST_BUFFER_COPY_TIMESTAMPS),
+      0, -1);
 }
 
 std::optional<TFrameSource> TFrameSource::For(GstCaps* input) {
@@ -36,7 +37,8 @@ GstFlowReturn TFrameSource::FrameOf(GstBuffer* input, TGstBufferHandle& frame) {
     return GST_FLOW_OK;
   }
   GstBuffer* converted = nullptr;
-  const GstFlowReturn flow = gst_buffer_pool_acquire_buffer(convertedPool_.Get(), &converted, nullptr);
+  const GstFlowReturn flow =
+      gst_buffer_pool_acquire_buffer(convertedPool_.Get(), &converted, nullptr);
   if (flow != GST_FLOW_OK) return flow;
   frame = TGstBufferHandle(converted, rmHasRef);
   CopyFrameTimes(converted, input);
@@ -45,8 +47,9 @@ GstFlowReturn TFrameSource::FrameOf(GstBuffer* input, TGstBufferHandle& frame) {
   GstVideoFrame out;
   bool written = gst_video_frame_map(&out, &frame_, converted, GST_MAP_WRITE);
   if (written) {
-    written = converter_->Convert(in, static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&out, 0)),
-                                  GST_VIDEO_FRAME_PLANE_STRIDE(&out, 0));
+    written =
+        converter_->Convert(in, static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&out, 0)),
+                            GST_VIDEO_FRAME_PLANE_STRIDE(&out, 0));
     gst_video_frame_unmap(&out);
   }
   gst_video_frame_unmap(&in);

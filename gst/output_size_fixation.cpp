@@ -30,16 +30,16 @@ TFraction FractionOr(const GstStructure* structure, const char* field, TFraction
 // a/b * c/d, or a/b alone should the product overflow.
 TFraction Multiply(TFraction a, TFraction b) {
   TFraction product;
-  if (!gst_util_fraction_multiply(a.Numerator, a.Denominator, b.Numerator, b.Denominator, &product.Numerator,
-                                  &product.Denominator))
+  if (!gst_util_fraction_multiply(a.Numerator, a.Denominator, b.Numerator, b.Denominator,
+                                  &product.Numerator, &product.Denominator))
     return a;
   return product;
 }
 
 // value * ratio, rounded, at least 1.
 gint Scale(gint value, TFraction ratio) {
-  const auto scaled = static_cast<gint>(gst_util_uint64_scale_int_round(static_cast<guint64>(value), ratio.Numerator,
-                                                                         ratio.Denominator));
+  const auto scaled = static_cast<gint>(gst_util_uint64_scale_int_round(
+      static_cast<guint64>(value), ratio.Numerator, ratio.Denominator));
   return scaled > 0 ? scaled : 1;
 }
 
@@ -54,7 +54,8 @@ gint NearestAllowed(const GstStructure* structure, const char* field, gint targe
 
 TFraction NearestAllowed(const GstStructure* structure, const char* field, TFraction target) {
   const TStructureOwner probe(gst_structure_copy(structure));
-  gst_structure_fixate_field_nearest_fraction(probe.get(), field, target.Numerator, target.Denominator);
+  gst_structure_fixate_field_nearest_fraction(probe.get(), field, target.Numerator,
+                                              target.Denominator);
   return FractionOr(probe.get(), field, target);
 }
 
@@ -101,9 +102,11 @@ void FixateOutputSize(const GstStructure* input, GstStructure* output) {
   gint inHeight = 1;
   gst_structure_get_int(input, "width", &inWidth);
   gst_structure_get_int(input, "height", &inHeight);
-  const TFraction inputDisplayAspect = Multiply({inWidth, inHeight}, FractionOr(input, ParField, {1, 1}));
+  const TFraction inputDisplayAspect =
+      Multiply({inWidth, inHeight}, FractionOr(input, ParField, {1, 1}));
 
-  if (!gst_structure_has_field(output, ParField)) gst_structure_set(output, ParField, GST_TYPE_FRACTION, 1, 1, nullptr);
+  if (!gst_structure_has_field(output, ParField))
+    gst_structure_set(output, ParField, GST_TYPE_FRACTION, 1, 1, nullptr);
   gint width = 0;
   gint height = 0;
   const bool widthFixed = gst_structure_get_int(output, "width", &width);
@@ -120,7 +123,8 @@ void FixateOutputSize(const GstStructure* input, GstStructure* output) {
   }
   if (widthFixed && heightFixed) return;
   const TFraction par = FractionOr(output, ParField, {1, 1});
-  FixateSizeForPar(output, Multiply(inputDisplayAspect, {par.Denominator, par.Numerator}), inWidth, inHeight);
+  FixateSizeForPar(output, Multiply(inputDisplayAspect, {par.Denominator, par.Numerator}), inWidth,
+                   inHeight);
 }
 
 }  // namespace quadrelle

@@ -18,7 +18,8 @@ gboolean InitPlugin(GstPlugin* plugin) {
 
 }  // namespace
 
-GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, quadrelle,
-                  "Scales raw video into the sizes downstream asks for, with black bars that keep the "
-                  "picture's shape, into one view or many",
-                  InitPlugin, QUADRELLE_VERSION, "LGPL", "Quadrelle", "Quadrelle")
+GST_PLUGIN_DEFINE(
+    GST_VERSION_MAJOR, GST_VERSION_MINOR, quadrelle,
+    "Scales raw video into the sizes downstream asks for, with black bars that keep the "
+    "picture's shape, into one view or many",
+    InitPlugin, QUADRELLE_VERSION, "LGPL", "Quadrelle", "Quadrelle")

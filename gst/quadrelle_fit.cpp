@@ -35,11 +35,13 @@ G_DEFINE_TYPE(QuadrelleFit, quadrelle_fit, GST_TYPE_VIDEO_FILTER)
 namespace {
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
-  if (!QUADRELLE_FIT(object)->state->Properties.Set(id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
+  if (!QUADRELLE_FIT(object)->state->Properties.Set(id, value))
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property) {
-  if (!QUADRELLE_FIT(object)->state->Properties.Get(id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
+  if (!QUADRELLE_FIT(object)->state->Properties.Get(id, value))
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
 void Finalize(GObject* object) {
@@ -56,10 +58,12 @@ GstCaps* FixateCaps(GstBaseTransform*, GstPadDirection, GstCaps* caps, GstCaps* 
   return FixateFitCaps(caps, othercaps);
 }
 
-gboolean SetInfo(GstVideoFilter* filter, GstCaps* incaps, GstVideoInfo* in, GstCaps* outcaps, GstVideoInfo* out) {
+gboolean SetInfo(GstVideoFilter* filter, GstCaps* incaps, GstVideoInfo* in, GstCaps* outcaps,
+                 GstVideoInfo* out) {
   const bool passthrough = ShownAsItIs(*in, *out);
-  GST_DEBUG_OBJECT(filter, "negotiated %" GST_PTR_FORMAT " into %" GST_PTR_FORMAT "%s", static_cast<void*>(incaps),
-                   static_cast<void*>(outcaps), passthrough ? ", passing frames through" : "");
+  GST_DEBUG_OBJECT(filter, "negotiated %" GST_PTR_FORMAT " into %" GST_PTR_FORMAT "%s",
+                   static_cast<void*>(incaps), static_cast<void*>(outcaps),
+                   passthrough ? ", passing frames through" : "");
   gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(filter), passthrough);
   return TRUE;
 }
@@ -69,10 +73,12 @@ GstFlowReturn TransformFrame(GstVideoFilter* filter, GstVideoFrame* in, GstVideo
   TFitState& state = *self->state;
   try {
     if (!BorrowFrame(state.Frame, *in) || !BorrowFrame(state.Stage, *out)) {
-      GST_ELEMENT_ERROR(self, STREAM, FORMAT, (nullptr), ("rows are not a whole number of pixels apart"));
+      GST_ELEMENT_ERROR(self, STREAM, FORMAT, (nullptr),
+                        ("rows are not a whole number of pixels apart"));
       return GST_FLOW_ERROR;
     }
-    const TFittedStage stage = FittedStage(state.Stage, state.Properties.Read(), in->info, out->info);
+    const TFittedStage stage =
+        FittedStage(state.Stage, state.Properties.Read(), in->info, out->info);
     PaintFittedStages(state.Frame, {&stage, 1});
   } catch (const std::exception& error) {
     GST_ELEMENT_ERROR(self, STREAM, FAILED, (nullptr), ("%s", error.what()));
@@ -92,18 +98,19 @@ static void quadrelle_fit_class_init(QuadrelleFitClass* klass) {
   TFitProperties::Install(objectClass);
 
   GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
-  gst_element_class_set_static_metadata(elementClass, "Quadrelle fit", "Filter/Converter/Video/Scaler",
-                                        "Scales raw BGRx or BGRA video to the size downstream asks for, "
-                                        "BGRx or BGRA out, with black bars that keep the picture's display "
-                                        "aspect ratio (add-borders=false stretches it instead). The "
-                                        "picture's shape follows the pixel-aspect-ratio of both sides, so "
-                                        "ask for pixel-aspect-ratio=1/1 to get square pixels. A frame "
-                                        "already of the output's size passes through untouched",
-                                        "The Quadrelle developers");
+  gst_element_class_set_static_metadata(
+      elementClass, "Quadrelle fit", "Filter/Converter/Video/Scaler",
+      "Scales raw BGRx or BGRA video to the size downstream asks for, "
+      "BGRx or BGRA out, with black bars that keep the picture's display "
+      "aspect ratio (add-borders=false stretches it instead). The "
+      "picture's shape follows the pixel-aspect-ratio of both sides, so "
+      "ask for pixel-aspect-ratio=1/1 to get square pixels. A frame "
+      "already of the output's size passes through untouched",
+      "The Quadrelle developers");
   for (const GstPadDirection direction : {GST_PAD_SINK, GST_PAD_SRC})
     gst_element_class_add_pad_template(
-        elementClass, gst_pad_template_new(direction == GST_PAD_SINK ? "sink" : "src", direction, GST_PAD_ALWAYS,
-                                           DrawnCaps().Get()));
+        elementClass, gst_pad_template_new(direction == GST_PAD_SINK ? "sink" : "src", direction,
+                                           GST_PAD_ALWAYS, DrawnCaps().Get()));
 
   GstBaseTransformClass* transformClass = GST_BASE_TRANSFORM_CLASS(klass);
   transformClass->transform_caps = TransformCaps;

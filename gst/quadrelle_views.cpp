@@ -29,7 +29,8 @@ namespace {
 GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition) {
   TViewsState& state = *QUADRELLE_VIEWS(element)->state;
   if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) StartStreaming(state);
-  const GstStateChangeReturn result = GST_ELEMENT_CLASS(quadrelle_views_parent_class)->change_state(element, transition);
+  const GstStateChangeReturn result =
+      GST_ELEMENT_CLASS(quadrelle_views_parent_class)->change_state(element, transition);
   // The pads are inactive: no frame is streaming.
   if (transition == GST_STATE_CHANGE_PAUSED_TO_READY) StopStreaming(state);
   return result;
@@ -46,20 +47,23 @@ static void quadrelle_views_class_init(QuadrelleViewsClass* klass) {
   GST_DEBUG_CATEGORY_INIT(quadrelle_views_debug, "quadrelleviews", 0, "Quadrelle views");
   G_OBJECT_CLASS(klass)->finalize = Finalize;
   GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
-  gst_element_class_set_static_metadata(elementClass, "Quadrelle views", "Filter/Converter/Video/Scaler",
-                                        "Scales each raw video frame (BGRx, BGRA, I420, YV12 or NV12 in) into "
-                                        "one BGRx or BGRA view per requested src_%u pad, reading the frame once "
-                                        "for all of them. Each view is fitted as quadrellefit fits it: the size "
-                                        "its downstream asks for, black bars that keep the display aspect ratio, "
-                                        "pixel-aspect-ratio=1/1 for square pixels, and a method, add-borders and "
-                                        "border-alpha of its own. The views are pushed one after the other, as a "
-                                        "tee does, so each src_%u branch needs a queue",
-                                        "The Quadrelle developers");
+  gst_element_class_set_static_metadata(
+      elementClass, "Quadrelle views", "Filter/Converter/Video/Scaler",
+      "Scales each raw video frame (BGRx, BGRA, I420, YV12 or NV12 in) into "
+      "one BGRx or BGRA view per requested src_%u pad, reading the frame once "
+      "for all of them. Each view is fitted as quadrellefit fits it: the size "
+      "its downstream asks for, black bars that keep the display aspect ratio, "
+      "pixel-aspect-ratio=1/1 for square pixels, and a method, add-borders and "
+      "border-alpha of its own. The views are pushed one after the other, as a "
+      "tee does, so each src_%u branch needs a queue",
+      "The Quadrelle developers");
   gst_element_class_add_pad_template(
-      elementClass, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
-                                        TGstCapsHandle(gst_caps_from_string(SinkCaps), rmHasRef).Get()));
-  gst_element_class_add_pad_template(elementClass, gst_pad_template_new_with_gtype("src_%u", GST_PAD_SRC, GST_PAD_REQUEST,
-                                                                                   DrawnCaps().Get(), QUADRELLE_TYPE_VIEW_PAD));
+      elementClass,
+      gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
+                           TGstCapsHandle(gst_caps_from_string(SinkCaps), rmHasRef).Get()));
+  gst_element_class_add_pad_template(
+      elementClass, gst_pad_template_new_with_gtype("src_%u", GST_PAD_SRC, GST_PAD_REQUEST,
+                                                    DrawnCaps().Get(), QUADRELLE_TYPE_VIEW_PAD));
   elementClass->request_new_pad = RequestView;
   elementClass->release_pad = ReleaseView;
   elementClass->change_state = ChangeState;
@@ -68,8 +72,8 @@ static void quadrelle_views_class_init(QuadrelleViewsClass* klass) {
 
 static void quadrelle_views_init(QuadrelleViews* self) {
   self->state = new TViewsState;
-  self->sinkpad = gst_pad_new_from_template(gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(self), "sink"),
-                                            "sink");
+  self->sinkpad = gst_pad_new_from_template(
+      gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(self), "sink"), "sink");
   gst_pad_set_chain_function(self->sinkpad, ViewsChain);
   gst_pad_set_event_function(self->sinkpad, ViewsSinkEvent);
   gst_pad_set_query_function(self->sinkpad, ViewsSinkQuery);

@@ -16,8 +16,12 @@ gboolean StoreAfterCaps(GstPad*, GstEvent** event, gpointer view) {
 
 }  // namespace
 
-void StoreEventsBeforeCaps(GstPad* from, GstPad* view) { gst_pad_sticky_events_foreach(from, StoreBeforeCaps, view); }
+void StoreEventsBeforeCaps(GstPad* from, GstPad* view) {
+  gst_pad_sticky_events_foreach(from, StoreBeforeCaps, view);
+}
 
-void StoreEventsAfterCaps(GstPad* from, GstPad* view) { gst_pad_sticky_events_foreach(from, StoreAfterCaps, view); }
+void StoreEventsAfterCaps(GstPad* from, GstPad* view) {
+  gst_pad_sticky_events_foreach(from, StoreAfterCaps, view);
+}
 
 }  // namespace quadrelle

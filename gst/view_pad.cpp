@@ -14,11 +14,13 @@ namespace quadrelle {
 namespace {
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property) {
-  if (!ViewOf(GST_PAD(object)).Properties.Set(id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
+  if (!ViewOf(GST_PAD(object)).Properties.Set(id, value))
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* property) {
-  if (!ViewOf(GST_PAD(object)).Properties.Get(id, value)) G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
+  if (!ViewOf(GST_PAD(object)).Properties.Get(id, value))
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
 }
 
 void Finalize(GObject* object) {

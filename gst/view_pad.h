@@ -7,8 +7,8 @@
 
 #include <atomic>
 
-#include "media/gst_handle.h"
 #include "gst/fit_settings.h"
+#include "media/gst_handle.h"
 #include "quadrelle/bitmap32.h"
 
 G_BEGIN_DECLS

@@ -11,7 +11,8 @@
 
 namespace quadrelle {
 
-GstPad* RequestView(GstElement* element, GstPadTemplate* padTemplate, const gchar* name, const GstCaps*) {
+GstPad* RequestView(GstElement* element, GstPadTemplate* padTemplate, const gchar* name,
+                    const GstCaps*) {
   QuadrelleViews* self = QUADRELLE_VIEWS(element);
   TViewsState& state = *self->state;
   guint index = 0;
@@ -24,8 +25,8 @@ GstPad* RequestView(GstElement* element, GstPadTemplate* padTemplate, const gcha
     state.NextIndex = std::max(state.NextIndex, index + 1);
   }
   gchar* padName = g_strdup_printf("src_%u", index);
-  GstPad* pad = GST_PAD(g_object_new(QUADRELLE_TYPE_VIEW_PAD, "name", padName, "direction", GST_PAD_SRC, "template",
-                                     padTemplate, nullptr));
+  GstPad* pad = GST_PAD(g_object_new(QUADRELLE_TYPE_VIEW_PAD, "name", padName, "direction",
+                                     GST_PAD_SRC, "template", padTemplate, nullptr));
   g_free(padName);
   gst_pad_set_query_function(pad, ViewQuery);
   if (GST_PAD_IS_ACTIVE(self->sinkpad)) gst_pad_set_active(pad, TRUE);

@@ -50,7 +50,8 @@ void SetSource(TViewsState& state, GstCaps* caps) {
   if (std::optional<TFrameSource> source = caps ? TFrameSource::For(caps) : std::nullopt)
     state.Source.emplace(std::move(*source));
   const std::lock_guard guard(state.Lock);
-  state.FrameCaps = state.Source ? TGstCapsHandle(state.Source->FrameCaps(), rmNeedsRef) : TGstCapsHandle{};
+  state.FrameCaps =
+      state.Source ? TGstCapsHandle(state.Source->FrameCaps(), rmNeedsRef) : TGstCapsHandle{};
 }
 
 // Takes the input's caps; every linked view then agrees on its output at once, so that its caps
@@ -76,7 +77,8 @@ struct TOutput {
 };
 
 GstFlowReturn RowsError(QuadrelleViews* self) {
-  GST_ELEMENT_ERROR(self, STREAM, FORMAT, (nullptr), ("rows are not a whole number of pixels apart"));
+  GST_ELEMENT_ERROR(self, STREAM, FORMAT, (nullptr),
+                    ("rows are not a whole number of pixels apart"));
   return GST_FLOW_ERROR;
 }
 
@@ -139,7 +141,8 @@ GstFlowReturn Draw(QuadrelleViews* self, GstBuffer* frame, std::span<const TFitt
 
 // The views' returns combined as a demuxer combines its streams': not linked or ended only when
 // all are, flushing or an error as soon as one is. A view released meanwhile no longer counts.
-GstFlowReturn Combine(TViewsState& state, std::span<const TGstPadHandle> views, std::span<const TOutput> outputs) {
+GstFlowReturn Combine(TViewsState& state, std::span<const TGstPadHandle> views,
+                      std::span<const TOutput> outputs) {
   const std::lock_guard guard(state.Lock);
   GstFlowReturn combined = GST_FLOW_OK;
   for (std::size_t k = 0; k < views.size(); ++k)
@@ -153,11 +156,12 @@ GstFlowReturn Combine(TViewsState& state, std::span<const TGstPadHandle> views, 
 gboolean AnswerCaps(GstPad* pad, GstQuery* query, GstCaps* caps) {
   GstCaps* filter = nullptr;
   gst_query_parse_caps(query, &filter);
-  const TGstCapsHandle offered(caps ? AnySizeCaps(caps, filter)
-                               : filter ? gst_caps_intersect_full(filter, GST_PAD_TEMPLATE_CAPS(GST_PAD_PAD_TEMPLATE(pad)),
-                                                                  GST_CAPS_INTERSECT_FIRST)
-                                        : gst_pad_get_pad_template_caps(pad),
-                               rmHasRef);
+  const TGstCapsHandle offered(
+      caps     ? AnySizeCaps(caps, filter)
+      : filter ? gst_caps_intersect_full(filter, GST_PAD_TEMPLATE_CAPS(GST_PAD_PAD_TEMPLATE(pad)),
+                                         GST_CAPS_INTERSECT_FIRST)
+               : gst_pad_get_pad_template_caps(pad),
+      rmHasRef);
   gst_query_set_caps_result(query, offered.Get());
   return TRUE;
 }
@@ -177,7 +181,8 @@ GstFlowReturn ViewsChain(GstPad*, GstObject* parent, GstBuffer* buffer) {
   TGstBufferHandle frame;
   GstFlowReturn flow = state.Source->FrameOf(input.Get(), frame);
   if (flow == GST_FLOW_ERROR)
-    GST_ELEMENT_ERROR(self, STREAM, DECODE, (nullptr), ("the frame could not be read or converted"));
+    GST_ELEMENT_ERROR(self, STREAM, DECODE, (nullptr),
+                      ("the frame could not be read or converted"));
   if (flow != GST_FLOW_OK) return flow;
 
   std::vector<TOutput> outputs(views.size());
@@ -192,7 +197,8 @@ GstFlowReturn ViewsChain(GstPad*, GstObject* parent, GstBuffer* buffer) {
   if (flow != GST_FLOW_OK) return flow;
 
   for (std::size_t k = 0; k < views.size(); ++k)
-    if (outputs[k].Flow == GST_FLOW_OK) outputs[k].Flow = gst_pad_push(views[k].Get(), outputs[k].Buffer.Release());
+    if (outputs[k].Flow == GST_FLOW_OK)
+      outputs[k].Flow = gst_pad_push(views[k].Get(), outputs[k].Buffer.Release());
   return Combine(state, views, outputs);
 }
 

@@ -11,8 +11,8 @@ namespace {
 // Frames whose samples are `input`'s, at a size that keeps the test frame small.
 GstVideoInfo Resized(const GstVideoInfo& input, std::int32_t width, std::int32_t height) {
   GstVideoInfo resized = input;
-  gst_video_info_set_interlaced_format(&resized, GST_VIDEO_INFO_FORMAT(&input), GST_VIDEO_INFO_INTERLACE_MODE(&input),
-                                       width, height);
+  gst_video_info_set_interlaced_format(&resized, GST_VIDEO_INFO_FORMAT(&input),
+                                       GST_VIDEO_INFO_INTERLACE_MODE(&input), width, height);
   resized.colorimetry = input.colorimetry;
   resized.chroma_site = input.chroma_site;
   return resized;
@@ -20,14 +20,17 @@ GstVideoInfo Resized(const GstVideoInfo& input, std::int32_t width, std::int32_t
 
 // Runs the converter from `source` into pixels, rows `stride` bytes apart, through a buffer that
 // only borrows them: nothing is copied or freed through it.
-bool ConvertInto(GstVideoConverter* converter, const GstVideoFrame& source, std::uint8_t* pixels, std::int32_t stride) {
+bool ConvertInto(GstVideoConverter* converter, const GstVideoFrame& source, std::uint8_t* pixels,
+                 std::int32_t stride) {
   // The converter's own output form, made once with it, at the bitmap's row pitch.
   GstVideoInfo output = *gst_video_converter_get_out_info(converter);
   GST_VIDEO_INFO_PLANE_STRIDE(&output, 0) = stride;
-  GST_VIDEO_INFO_SIZE(&output) = static_cast<gsize>(stride) * static_cast<gsize>(GST_VIDEO_INFO_HEIGHT(&output));
-  TGstBufferHandle buffer(gst_buffer_new_wrapped_full(GstMemoryFlags{}, pixels, GST_VIDEO_INFO_SIZE(&output), 0,
-                                                      GST_VIDEO_INFO_SIZE(&output), nullptr, nullptr),
-                          rmHasRef);
+  GST_VIDEO_INFO_SIZE(&output) =
+      static_cast<gsize>(stride) * static_cast<gsize>(GST_VIDEO_INFO_HEIGHT(&output));
+  TGstBufferHandle buffer(
+      gst_buffer_new_wrapped_full(GstMemoryFlags{}, pixels, GST_VIDEO_INFO_SIZE(&output), 0,
+                                  GST_VIDEO_INFO_SIZE(&output), nullptr, nullptr),
+      rmHasRef);
   GstVideoFrame destination;
   if (!gst_video_frame_map(&destination, &output, buffer.Get(), GST_MAP_WRITE)) return false;
   gst_video_converter_frame(converter, &source, &destination);
@@ -58,7 +61,8 @@ TFrameConverter::TFrameConverter(const GstVideoInfo& input) {
 
 GstVideoInfo TFrameConverter::OutputInfo(const GstVideoInfo& input) {
   GstVideoInfo output;
-  gst_video_info_set_format(&output, GST_VIDEO_FORMAT_BGRx, GST_VIDEO_INFO_WIDTH(&input), GST_VIDEO_INFO_HEIGHT(&input));
+  gst_video_info_set_format(&output, GST_VIDEO_FORMAT_BGRx, GST_VIDEO_INFO_WIDTH(&input),
+                            GST_VIDEO_INFO_HEIGHT(&input));
   // The converter changes only the pixels' form; it insists that timing and shape agree.
   GST_VIDEO_INFO_FPS_N(&output) = GST_VIDEO_INFO_FPS_N(&input);
   GST_VIDEO_INFO_FPS_D(&output) = GST_VIDEO_INFO_FPS_D(&input);
@@ -71,14 +75,16 @@ GstVideoInfo TFrameConverter::OutputInfo(const GstVideoInfo& input) {
 TFrameConverter::TConverterOwner TFrameConverter::MakeConverter(const GstVideoInfo& input) {
   GstVideoInfo output = OutputInfo(input);
   // Null options: the converter's defaults are the videoconvert element's.
-  return TConverterOwner(gst_video_converter_new(const_cast<GstVideoInfo*>(&input), &output, nullptr));
+  return TConverterOwner(
+      gst_video_converter_new(const_cast<GstVideoInfo*>(&input), &output, nullptr));
 }
 
 std::optional<TYuvCoefficients> TFrameConverter::Yuv420CoefficientsOf(const GstVideoInfo& input) {
   const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&input);
   if (format != GST_VIDEO_FORMAT_I420 && format != GST_VIDEO_FORMAT_YV12) return std::nullopt;
   // Interlaced frames take their chroma by field, not by the row pairs the engine reads.
-  if (GST_VIDEO_INFO_INTERLACE_MODE(&input) != GST_VIDEO_INTERLACE_MODE_PROGRESSIVE) return std::nullopt;
+  if (GST_VIDEO_INFO_INTERLACE_MODE(&input) != GST_VIDEO_INTERLACE_MODE_PROGRESSIVE)
+    return std::nullopt;
   gdouble Kr = 0.0;
   gdouble Kb = 0.0;
   if (!gst_video_color_matrix_get_Kr_Kb(input.colorimetry.matrix, &Kr, &Kb)) return std::nullopt;
@@ -88,11 +94,13 @@ std::optional<TYuvCoefficients> TFrameConverter::Yuv420CoefficientsOf(const GstV
   return YuvCoefficients(Kr, Kb, excursions[GST_VIDEO_COMP_Y], excursions[GST_VIDEO_COMP_U]);
 }
 
-bool TFrameConverter::AgreesWithGStreamer(const GstVideoInfo& input, const TYuvCoefficients& coefficients) {
+bool TFrameConverter::AgreesWithGStreamer(const GstVideoInfo& input,
+                                          const TYuvCoefficients& coefficients) {
   // Odd sizes, so that the last column and row take half a chroma sample; bytes from a fixed
   // sequence that reaches every value of every plane.
   const GstVideoInfo test = Resized(input, 67, 61);
-  TGstBufferHandle samples(gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&test), nullptr), rmHasRef);
+  TGstBufferHandle samples(gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&test), nullptr),
+                           rmHasRef);
   GstMapInfo map;
   if (!gst_buffer_map(samples.Get(), &map, GST_MAP_WRITE)) return false;
   std::uint32_t state = 2463534242u;
@@ -116,7 +124,8 @@ bool TFrameConverter::AgreesWithGStreamer(const GstVideoInfo& input, const TYuvC
   return converted && ours == theirs;
 }
 
-bool TFrameConverter::Convert(const GstVideoFrame& source, std::uint8_t* pixels, std::int32_t stride) const {
+bool TFrameConverter::Convert(const GstVideoFrame& source, std::uint8_t* pixels,
+                              std::int32_t stride) const {
   if (yuv420_) {
     ConvertYuv420(PlanesOf(source), *yuv420_, pixels, stride);
     return true;

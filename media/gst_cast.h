@@ -42,7 +42,8 @@ struct TGType<GstStreamVolume> {
 // the instance is not of the type (or does not implement the interface).
 template <class T>
 T* GstSafeCast(void* instance) {
-  if (instance && G_TYPE_CHECK_INSTANCE_TYPE(instance, TGType<T>::Get())) return static_cast<T*>(instance);
+  if (instance && G_TYPE_CHECK_INSTANCE_TYPE(instance, TGType<T>::Get()))
+    return static_cast<T*>(instance);
   return nullptr;
 }
 

@@ -50,7 +50,9 @@ class TGstHandle {
   T* Release() { return std::exchange(object_, nullptr); }
   explicit operator bool() const { return object_ != nullptr; }
 
-  friend bool operator==(const TGstHandle& a, const TGstHandle& b) { return a.object_ == b.object_; }
+  friend bool operator==(const TGstHandle& a, const TGstHandle& b) {
+    return a.object_ == b.object_;
+  }
 
  private:
   T* object_ = nullptr;

@@ -4,11 +4,14 @@
 
 namespace quadrelle {
 
-TSignalConnection::TSignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data)
-    : instance_(static_cast<GObject*>(g_object_ref(instance))), handlerId_(g_signal_connect(instance, signal, callback, data)) {}
+TSignalConnection::TSignalConnection(gpointer instance, const char* signal, GCallback callback,
+                                     gpointer data)
+    : instance_(static_cast<GObject*>(g_object_ref(instance))),
+      handlerId_(g_signal_connect(instance, signal, callback, data)) {}
 
 TSignalConnection::TSignalConnection(TSignalConnection&& other) noexcept
-    : instance_(std::exchange(other.instance_, nullptr)), handlerId_(std::exchange(other.handlerId_, 0)) {}
+    : instance_(std::exchange(other.instance_, nullptr)),
+      handlerId_(std::exchange(other.handlerId_, 0)) {}
 
 TSignalConnection& TSignalConnection::operator=(TSignalConnection&& other) noexcept {
   if (this != &other) {

@@ -18,7 +18,8 @@ class TPadProbe {
       : pad_(pad, rmNeedsRef), id_(gst_pad_add_probe(pad, mask, callback, data, nullptr)) {}
   TPadProbe(const TPadProbe&) = delete;
   TPadProbe& operator=(const TPadProbe&) = delete;
-  TPadProbe(TPadProbe&& other) noexcept : pad_(std::move(other.pad_)), id_(std::exchange(other.id_, 0)) {}
+  TPadProbe(TPadProbe&& other) noexcept
+      : pad_(std::move(other.pad_)), id_(std::exchange(other.id_, 0)) {}
   TPadProbe& operator=(TPadProbe&& other) noexcept {
     Reset();
     pad_ = std::move(other.pad_);

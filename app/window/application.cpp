@@ -42,9 +42,10 @@ QString ErrorText(std::string_view message) {
   return text;
 }
 
-std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title, const QString& text,
-                                            const QString& detail) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, QString(), QMessageBox::Ok, parent);
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title,
+                                            const QString& text, const QString& detail) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, QString(), QMessageBox::Ok,
+                                           parent);
   box->setTextFormat(Qt::PlainText);
   box->setText(text);
   if (!detail.isEmpty()) {
@@ -57,9 +58,11 @@ std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& titl
   return box;
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), errorBox_(ShowCriticalBox) {
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), errorBox_(ShowCriticalBox) {
   // The installed theme's icon first, as the desktop entry names it; the built-in one otherwise.
-  setWindowIcon(QIcon::fromTheme(QStringLiteral("quadrelle"), QIcon(QStringLiteral(":/icons/quadrelle.svg"))));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("quadrelle"),
+                                 QIcon(QStringLiteral(":/icons/quadrelle.svg"))));
   setDesktopFileName(QStringLiteral("quadrelle"));
 }
 
@@ -91,9 +94,12 @@ void TApplication::ShowException(const std::exception_ptr& error) const {
 }
 
 void TApplication::ShowExceptionLater(const std::exception_ptr& error) {
-  QMetaObject::invokeMethod(this, [this, error] { ShowException(error); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, error] { ShowException(error); }, Qt::QueuedConnection);
 }
 
-QString TApplication::Title() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+QString TApplication::Title() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
 
 }  // namespace quadrelle

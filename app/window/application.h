@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QString>
-#include <memory>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -20,8 +20,8 @@ QString ErrorText(std::string_view message);
 // The box an error is shown in: the error icon, one OK button, and the text as plain text, so
 // that a file name such as "<b>x</b>.avi" in a message reads as it is spelt. The detail, when
 // there is one (the name of the file the error came from), goes below the text, plain too.
-std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title, const QString& text,
-                                            const QString& detail = QString());
+std::unique_ptr<QMessageBox> CreateErrorBox(QWidget* parent, const QString& title,
+                                            const QString& text, const QString& detail = QString());
 
 // The application object. Every error that escapes a handler ends up in notify(), which shows
 // it in one message box and lets the program go on; this is the only place errors are shown.
@@ -32,7 +32,8 @@ class TApplication : public QApplication {
  public:
   // Receives the title, the text and the detail of each error shown; by default a critical
   // message box.
-  using TErrorBox = std::function<void(const QString& title, const QString& text, const QString& detail)>;
+  using TErrorBox =
+      std::function<void(const QString& title, const QString& text, const QString& detail)>;
 
   // Also gives every window the program's icon and names its desktop entry, so that the task
   // bar shows the icon and groups the windows under it.

@@ -34,14 +34,16 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
   for (const QString& argument : arguments) {
     if (!optionsEnded && argument == QLatin1String("--")) {
       optionsEnded = true;
-    } else if (!optionsEnded && (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
+    } else if (!optionsEnded &&
+               (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
       return {caHelp, {}, {}};
     } else if (!optionsEnded && argument == QLatin1String("--version")) {
       return {caVersion, {}, {}};
     } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
       return {caUsageError, {}, QStringLiteral("unknown option \"%1\"").arg(argument)};
     } else if (!commandLine.Movie.isEmpty()) {
-      return {caUsageError, {}, QStringLiteral("one movie at a time, not also \"%1\"").arg(argument)};
+      return {
+          caUsageError, {}, QStringLiteral("one movie at a time, not also \"%1\"").arg(argument)};
     } else if (argument.isEmpty()) {
       return {caUsageError, {}, QStringLiteral("an empty movie name")};
     } else {
@@ -51,18 +53,15 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
   return commandLine;
 }
 
-std::optional<int> AnswerCommandLine(const TCommandLine& commandLine, std::FILE* out, std::FILE* error) {
+std::optional<int> AnswerCommandLine(const TCommandLine& commandLine, std::FILE* out,
+                                     std::FILE* error) {
   switch (commandLine.Action) {
-    case caRun:
-      return std::nullopt;
-    case caHelp:
-      Print(out, QString::fromLatin1(kUsage));
-      return 0;
-    case caVersion:
-      Print(out, QStringLiteral("quadrelle " QUADRELLE_VERSION "\n"));
-      return 0;
+    case caRun: return std::nullopt;
+    case caHelp: Print(out, QString::fromLatin1(kUsage)); return 0;
+    case caVersion: Print(out, QStringLiteral("quadrelle " QUADRELLE_VERSION "\n")); return 0;
     case caUsageError:
-      Print(error, QStringLiteral("quadrelle: %1\n\n").arg(commandLine.Problem) + QString::fromLatin1(kUsage));
+      Print(error, QStringLiteral("quadrelle: %1\n\n").arg(commandLine.Problem) +
+                       QString::fromLatin1(kUsage));
       return kUsageErrorStatus;
   }
   return std::nullopt;

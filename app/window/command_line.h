@@ -31,6 +31,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments);
 // Answers a command line that does not run the window: help and version on `out`, a usage error
 // on `error`, and returns the exit status (0, or 2 for a usage error, as command-line programs
 // do). Nothing for a command line that runs the window.
-std::optional<int> AnswerCommandLine(const TCommandLine& commandLine, std::FILE* out, std::FILE* error);
+std::optional<int> AnswerCommandLine(const TCommandLine& commandLine, std::FILE* out,
+                                     std::FILE* error);
 
 }  // namespace quadrelle

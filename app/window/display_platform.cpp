@@ -6,7 +6,8 @@
 namespace quadrelle {
 
 void PreferX11Platform() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) return;
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+    return;
   // Qt tries the platforms in turn: a display that cannot be reached falls back to Wayland.
   qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
 }

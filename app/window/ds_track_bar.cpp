@@ -45,10 +45,12 @@ void TDSTrackBar::TakeClock(GstMessage& message) {
   const bool recovering = std::exchange(clockLost_, false);
   const bool changed = clock_ && clock_.Get() != announced && !recovering;
   clock_ = TGstClockHandle(announced, rmNeedsRef);
-  if (recovering) GST_CAT_INFO(quadrelle_graph_debug, "playing on by the clock that replaces the lost one");
+  if (recovering)
+    GST_CAT_INFO(quadrelle_graph_debug, "playing on by the clock that replaces the lost one");
   if (!changed || !FilterGraph()) return;
   GST_CAT_INFO(quadrelle_graph_debug, "the graph changed its clock: back to the start");
-  if (const std::optional<TPlayingPosition> playing = FilterGraph()->PlayingPosition()) playing->SeekTo(0);
+  if (const std::optional<TPlayingPosition> playing = FilterGraph()->PlayingPosition())
+    playing->SeekTo(0);
 }
 
 void TDSTrackBar::FollowGraph() {
@@ -68,8 +70,9 @@ void TDSTrackBar::SeekToThumb() {
   const std::optional<TPlayingPosition> playing = FilterGraph()->PlayingPosition();
   const std::optional<std::int64_t> stop = playing ? playing->Stop() : std::nullopt;
   if (!stop) return;
-  const std::uint64_t target = SliderSeekTime(static_cast<std::uint64_t>(*stop), static_cast<std::uint32_t>(value()),
-                                              static_cast<std::uint32_t>(maximum()));
+  const std::uint64_t target =
+      SliderSeekTime(static_cast<std::uint64_t>(*stop), static_cast<std::uint32_t>(value()),
+                     static_cast<std::uint32_t>(maximum()));
   playing->SeekTo(static_cast<std::int64_t>(target));
 }
 

@@ -15,7 +15,8 @@ namespace quadrelle {
 // drop cannot tell otherwise.
 class EFileOpenError : public Exception {
  public:
-  EFileOpenError(const std::string& message, QString fileName) : Exception(message), fileName_(std::move(fileName)) {}
+  EFileOpenError(const std::string& message, QString fileName)
+      : Exception(message), fileName_(std::move(fileName)) {}
   const QString& FileName() const { return fileName_; }
 
  private:

@@ -4,14 +4,17 @@
 
 #include <tuple>
 
-#include "app/window/video_window.h"
 #include "app/window/paint_box32.h"
+#include "app/window/video_window.h"
 #include "frame/paint_buffer.h"
 
 namespace quadrelle {
 
-TFrameViews::TFrameViews(QObject& window, std::array<TPaintBox32*, 3> stages, TVideoWindow& videoWindow)
-    : window_(window), views_{stages[0], stages[1], stages[2], videoWindow.Picture()}, videoWindow_(videoWindow) {}
+TFrameViews::TFrameViews(QObject& window, std::array<TPaintBox32*, 3> stages,
+                         TVideoWindow& videoWindow)
+    : window_(window),
+      views_{stages[0], stages[1], stages[2], videoWindow.Picture()},
+      videoWindow_(videoWindow) {}
 
 std::span<TPaintBox32* const> TFrameViews::Showing() {
   return std::span(views_).first(videoWindow_.DrawsFrames() ? views_.size() : views_.size() - 1);
@@ -21,7 +24,8 @@ void TFrameViews::Clear() {
   for (TPaintBox32* view : views_) view->ClearBuffer();
 }
 
-void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap, TPixelAspect pixelAspect) {
+void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap,
+                                  TPixelAspect pixelAspect) {
   std::array<TPaintBox32*, std::tuple_size_v<decltype(views_)>> painted{};
   std::array<TStagePaint, painted.size()> paints{};
   std::size_t count = 0;
@@ -46,7 +50,8 @@ void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap, T
 void TFrameViews::Invalidate() {
   for (TPaintBox32* view : Showing()) view->MarkStale();
   if (repaintQueued_.exchange(true)) return;
-  QMetaObject::invokeMethod(&window_, [this] { Repaint(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &window_, [this] { Repaint(); }, Qt::QueuedConnection);
 }
 
 void TFrameViews::Repaint() {

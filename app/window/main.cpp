@@ -30,7 +30,8 @@ int main(int argc, char* argv[]) {
   QStringList arguments;
   for (int index = 1; index < argc; ++index) arguments.append(QFile::decodeName(argv[index]));
   const quadrelle::TCommandLine commandLine = quadrelle::ParseCommandLine(arguments);
-  if (const std::optional<int> status = quadrelle::AnswerCommandLine(commandLine, stdout, stderr)) return *status;
+  if (const std::optional<int> status = quadrelle::AnswerCommandLine(commandLine, stdout, stderr))
+    return *status;
 
   quadrelle::PreferX11Platform();
   // The toolkit is given no arguments of the command line: they are all the program's, and a
@@ -46,7 +47,8 @@ int main(int argc, char* argv[]) {
     quadrelle::TMainForm mainForm;
     mainForm.show();
     if (!movie.isEmpty())
-      QMetaObject::invokeMethod(&mainForm, [&mainForm, &movie] { mainForm.OpenMovie(movie); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &mainForm, [&mainForm, &movie] { mainForm.OpenMovie(movie); }, Qt::QueuedConnection);
     QApplication::exec();
     if (quadrelle::FrameCountsWanted()) quadrelle::ReportFrameCounts(mainForm, stderr);
   });

@@ -48,7 +48,8 @@ constexpr QRect kButtonGeometry(4, 4, 75, 25);
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent), fileChoice_([this] { return ExecuteOpenDialog(); }) {
+TMainForm::TMainForm(QWidget* parent)
+    : QWidget(parent), fileChoice_([this] { return ExecuteOpenDialog(); }) {
   setWindowTitle(QStringLiteral("Quadrelle Demo"));
   CreateControls();
   CreateOpenDialog();
@@ -104,7 +105,8 @@ void TMainForm::CreateControls() {
   Stage3 = CreateStage(Panel3, "Stage3");
   Stage2 = CreateStage(Panel2, "Stage2");
   Stage1 = CreateStage(this, "Stage1");
-  frameViews_ = std::make_unique<TFrameViews>(*this, std::array{Stage1, Stage2, Stage3}, *VideoWindow);
+  frameViews_ =
+      std::make_unique<TFrameViews>(*this, std::array{Stage1, Stage2, Stage3}, *VideoWindow);
 }
 
 TPaintBox32* TMainForm::CreateStage(QWidget* parent, const char* name) {
@@ -139,7 +141,8 @@ void TMainForm::ConnectComponents() {
   SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TMainForm::SampleGrabberFrame>(this));
   FilterGraph.Attach(SampleGrabber);
   FilterGraph.Attach(*VideoWindow);
-  connect(VideoWindow, &TVideoWindow::PauseToggleRequested, this, &TMainForm::TogglePause, Qt::QueuedConnection);
+  connect(VideoWindow, &TVideoWindow::PauseToggleRequested, this, &TMainForm::TogglePause,
+          Qt::QueuedConnection);
   FilterGraph.Attach(PlayState);
 }
 
@@ -157,7 +160,8 @@ void TMainForm::CreatePlayerControls() {
 // The keys a desktop user reaches for. None of them is one the focused button or the position
 // bar answers to. Queued like the button's click, for the same reason.
 void TMainForm::CreateShortcuts() {
-  const auto bind = [this](QKeySequence keys, void (TMainForm::*command)(), Qt::ShortcutContext context) {
+  const auto bind = [this](QKeySequence keys, void (TMainForm::*command)(),
+                           Qt::ShortcutContext context) {
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(context);
     connect(shortcut, &QShortcut::activated, this, command, Qt::QueuedConnection);
@@ -166,7 +170,8 @@ void TMainForm::CreateShortcuts() {
   bind(QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainForm::CloseWindow, Qt::WindowShortcut);
   bind(QKeySequence(Qt::CTRL | Qt::Key_W), &TMainForm::CloseWindow, Qt::WindowShortcut);
   // The keyboard's play/pause key, which desktops deliver as "play" or "play/pause".
-  bind(QKeySequence(Qt::Key_MediaTogglePlayPause), &TMainForm::TogglePause, Qt::ApplicationShortcut);
+  bind(QKeySequence(Qt::Key_MediaTogglePlayPause), &TMainForm::TogglePause,
+       Qt::ApplicationShortcut);
   bind(QKeySequence(Qt::Key_MediaPlay), &TMainForm::TogglePause, Qt::ApplicationShortcut);
 }
 
@@ -177,8 +182,10 @@ void TMainForm::PlaceWindow() {
   QPoint position = kDesignPosition;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect available = screen->availableGeometry();
-    position.setX(std::max(available.left(), std::min(position.x(), available.right() + 1 - width())));
-    position.setY(std::max(available.top(), std::min(position.y(), available.bottom() + 1 - height())));
+    position.setX(
+        std::max(available.left(), std::min(position.x(), available.right() + 1 - width())));
+    position.setY(
+        std::max(available.top(), std::min(position.y(), available.bottom() + 1 - height())));
   }
   move(position);
 }
@@ -227,7 +234,8 @@ void TMainForm::Button1Click() {
 // plays, with nothing left to play, so it goes back to the start.
 void TMainForm::TogglePause() {
   if (PlayState.Playback() == pbEnded) {
-    if (const std::optional<TPlayingPosition> playing = FilterGraph.PlayingPosition()) playing->SeekTo(0);
+    if (const std::optional<TPlayingPosition> playing = FilterGraph.PlayingPosition())
+      playing->SeekTo(0);
   } else if (FilterGraph.Playing())
     FilterGraph.Pause();
   else if (FilterGraph.Rendered())
@@ -246,12 +254,14 @@ void TMainForm::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty()) return;
   event->acceptProposedAction();
-  QMetaObject::invokeMethod(this, [this, url = urls.front()] { OpenDroppedMovie(url); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, url = urls.front()] { OpenDroppedMovie(url); }, Qt::QueuedConnection);
 }
 
 void TMainForm::OpenDroppedMovie(const QUrl& url) {
   if (!url.isLocalFile())
-    throw Exception("Only movies on this computer can be opened, not " + url.toDisplayString().toStdString());
+    throw Exception("Only movies on this computer can be opened, not " +
+                    url.toDisplayString().toStdString());
   OpenMovie(url.toLocalFile());
 }
 
@@ -306,7 +316,8 @@ void TMainForm::FrameCaptured(const TCaptureResult& result) {
   // A picture size that changed mid-stream reaches the caption from the window thread. The
   // caption is read from the frame bitmap when the request runs, so a request that outlives
   // its movie (posted just before an open stopped it) shows the size of what is open now.
-  if (result.Resized) QMetaObject::invokeMethod(this, &TMainForm::ShowFrameSize, Qt::QueuedConnection);
+  if (result.Resized)
+    QMetaObject::invokeMethod(this, &TMainForm::ShowFrameSize, Qt::QueuedConnection);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -320,8 +331,8 @@ void TMainForm::FormClose() {
 }
 
 // Runs on the streaming thread, under the frame tap's delivery lock.
-void TMainForm::SampleGrabberBuffer(TSampleGrabber*, double, const void* buffer, std::int32_t bufferLength,
-                                    const TFrameLayout& layout) {
+void TMainForm::SampleGrabberBuffer(TSampleGrabber*, double, const void* buffer,
+                                    std::int32_t bufferLength, const TFrameLayout& layout) {
   FrameCaptured(CaptureCopiedFrame(*FrameBitmap, buffer, bufferLength, layout, FrameViews()));
 }
 

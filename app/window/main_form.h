@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QWidget>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,8 +66,8 @@ class TMainForm : public QWidget {
   TShownViews ShownViews() const { return shownViews_; }
   void FormClose();
   void FormResize();
-  void SampleGrabberBuffer(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
-                           const TFrameLayout& layout);
+  void SampleGrabberBuffer(TSampleGrabber* sender, double sampleTime, const void* buffer,
+                           std::int32_t bufferLength, const TFrameLayout& layout);
   void SampleGrabberFrame(TSampleGrabber* sender, double sampleTime, const TFrameWriter& frame);
   void PaintBuffer(TPaintBox32* sender);
   // Window thread: the caption shows the frame bitmap's size, the movie's picture size.

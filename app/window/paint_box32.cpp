@@ -17,7 +17,8 @@ namespace {
 // Windows on Wayland have an alpha channel that the compositor blends with what lies below;
 // X11 windows of the default visual have none.
 bool WindowKeepsAlpha() {
-  static const bool keepsAlpha = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  static const bool keepsAlpha =
+      QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   return keepsAlpha;
 }
 

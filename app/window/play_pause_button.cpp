@@ -19,15 +19,9 @@ void TPlayPauseButton::Show(TPlayback playback) {
   setIcon(style()->standardIcon(sign));
   switch (playback) {
     case pbNothing:
-    case pbPaused:
-      setToolTip(QStringLiteral("Play (Space)"));
-      break;
-    case pbPlaying:
-      setToolTip(QStringLiteral("Pause (Space)"));
-      break;
-    case pbEnded:
-      setToolTip(QStringLiteral("Play again from the start (Space)"));
-      break;
+    case pbPaused: setToolTip(QStringLiteral("Play (Space)")); break;
+    case pbPlaying: setToolTip(QStringLiteral("Pause (Space)")); break;
+    case pbEnded: setToolTip(QStringLiteral("Play again from the start (Space)")); break;
   }
   setAccessibleName(toolTip());
   setEnabled(playback != pbNothing);

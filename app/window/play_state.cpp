@@ -8,19 +8,11 @@ TPlayState::~TPlayState() { DetachFromGraph(*this); }
 
 void TPlayState::ControlEvent(TControlEvent event, int param) {
   switch (event) {
-    case cePlay:
-      Set(pbPlaying);
-      break;
-    case cePause:
-      Set(pbPaused);
-      break;
+    case cePlay: Set(pbPlaying); break;
+    case cePause: Set(pbPaused); break;
     case ceStop:
-    case ceFileRendered:
-      Set(pbPaused);
-      break;
-    case ceFileRendering:
-      Set(pbNothing);
-      break;
+    case ceFileRendered: Set(pbPaused); break;
+    case ceFileRendering: Set(pbNothing); break;
     case ceActive:
       if (param == 0) Set(pbNothing);
       break;

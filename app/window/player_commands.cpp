@@ -13,7 +13,10 @@
 
 namespace quadrelle {
 
-TPlayerCommands::TPlayerCommands(TMainForm& form) : form_(form), volumePercent_(RememberedVolume()) { ApplyVolume(); }
+TPlayerCommands::TPlayerCommands(TMainForm& form)
+    : form_(form), volumePercent_(RememberedVolume()) {
+  ApplyVolume();
+}
 
 void TPlayerCommands::ShowVolume() const {
   const QString level = QStringLiteral("Volume %1 %").arg(volumePercent_);
@@ -26,13 +29,15 @@ void TPlayerCommands::SeekBy(std::int64_t nanoseconds) {
   const std::optional<std::int64_t> current = playing ? playing->Current() : std::nullopt;
   if (!current) return;
   std::int64_t target = std::max<std::int64_t>(0, *current + nanoseconds);
-  if (const std::optional<std::int64_t> duration = playing->Duration()) target = std::min(target, *duration);
+  if (const std::optional<std::int64_t> duration = playing->Duration())
+    target = std::min(target, *duration);
   playing->SeekTo(target);
 }
 
 void TPlayerCommands::SeekToStart() {
   if (!form_.FilterGraph.Rendered()) return;
-  if (const std::optional<TPlayingPosition> playing = form_.FilterGraph.PlayingPosition()) playing->SeekTo(0);
+  if (const std::optional<TPlayingPosition> playing = form_.FilterGraph.PlayingPosition())
+    playing->SeekTo(0);
 }
 
 void TPlayerCommands::StepFrame() {
@@ -55,9 +60,7 @@ void TPlayerCommands::ToggleMute() {
   ShowVolume();
 }
 
-void TPlayerCommands::ApplyVolume() {
-  form_.FilterGraph.SetVolume(volumePercent_ / 100.0, muted_);
-}
+void TPlayerCommands::ApplyVolume() { form_.FilterGraph.SetVolume(volumePercent_ / 100.0, muted_); }
 
 void TPlayerCommands::ToggleFullScreen() {
   if (form_.isFullScreen())
@@ -81,8 +84,9 @@ void TPlayerCommands::SaveSnapshot() {
   if (form_.FilterGraph.RenderedFile().isEmpty()) return;
   const std::optional<TPlayingPosition> playing = form_.FilterGraph.PlayingPosition();
   const std::int64_t position = playing ? playing->Current().value_or(0) : 0;
-  const QString written = quadrelle::SaveSnapshot(*form_.FrameBitmap, SnapshotFolder(),
-                                                  SnapshotBaseName(form_.FilterGraph.RenderedFile(), position));
+  const QString written =
+      quadrelle::SaveSnapshot(*form_.FrameBitmap, SnapshotFolder(),
+                              SnapshotBaseName(form_.FilterGraph.RenderedFile(), position));
   if (written.isEmpty()) return;
   std::printf("Snapshot saved: %s\n", QDir::toNativeSeparators(written).toLocal8Bit().constData());
   std::fflush(stdout);

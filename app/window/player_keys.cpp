@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "app/window/main_form.h"
+#include "app/window/paint_box32.h"
 #include "app/window/player_commands.h"
 #include "app/window/video_window.h"
-#include "app/window/paint_box32.h"
 
 namespace quadrelle {
 
@@ -22,7 +22,8 @@ constexpr int kWheelNotch = 120;
 
 }  // namespace
 
-TPlayerKeys::TPlayerKeys(TMainForm& form, TPlayerCommands& commands) : QObject(&form), form_(form), commands_(commands) {
+TPlayerKeys::TPlayerKeys(TMainForm& form, TPlayerCommands& commands)
+    : QObject(&form), form_(form), commands_(commands) {
   BindKeys();
   for (QWidget* view : {static_cast<QWidget*>(form.VideoWindow), static_cast<QWidget*>(form.Stage1),
                         static_cast<QWidget*>(form.Stage2), static_cast<QWidget*>(form.Stage3)})
@@ -50,16 +51,27 @@ void TPlayerKeys::BindKeys() {
   const struct {
     Qt::KeyboardModifier Modifier;
     std::int64_t Step;
-  } seeks[] = {{Qt::NoModifier, 5 * kSecond}, {Qt::ShiftModifier, kSecond}, {Qt::ControlModifier, 60 * kSecond}};
+  } seeks[] = {{Qt::NoModifier, 5 * kSecond},
+               {Qt::ShiftModifier, kSecond},
+               {Qt::ControlModifier, 60 * kSecond}};
   for (const auto& seek : seeks) {
     const std::int64_t step = seek.Step;
-    bind(QKeySequence(seek.Modifier | Qt::Key_Right), [&commands, step] { commands.SeekBy(step); }, rpRepeated);
-    bind(QKeySequence(seek.Modifier | Qt::Key_Left), [&commands, step] { commands.SeekBy(-step); }, rpRepeated);
+    bind(
+        QKeySequence(seek.Modifier | Qt::Key_Right), [&commands, step] { commands.SeekBy(step); },
+        rpRepeated);
+    bind(
+        QKeySequence(seek.Modifier | Qt::Key_Left), [&commands, step] { commands.SeekBy(-step); },
+        rpRepeated);
   }
   bind(QKeySequence(Qt::Key_Home), [&commands] { commands.SeekToStart(); });
-  bind(QKeySequence(Qt::Key_Period), [&commands] { commands.StepFrame(); }, rpRepeated);
-  bind(QKeySequence(Qt::Key_Up), [&commands] { commands.ChangeVolume(kVolumeStepPercent); }, rpRepeated);
-  bind(QKeySequence(Qt::Key_Down), [&commands] { commands.ChangeVolume(-kVolumeStepPercent); }, rpRepeated);
+  bind(
+      QKeySequence(Qt::Key_Period), [&commands] { commands.StepFrame(); }, rpRepeated);
+  bind(
+      QKeySequence(Qt::Key_Up), [&commands] { commands.ChangeVolume(kVolumeStepPercent); },
+      rpRepeated);
+  bind(
+      QKeySequence(Qt::Key_Down), [&commands] { commands.ChangeVolume(-kVolumeStepPercent); },
+      rpRepeated);
   bind(QKeySequence(Qt::Key_M), [&commands] { commands.ToggleMute(); });
   bind(QKeySequence(Qt::Key_F), [&commands] { commands.ToggleFullScreen(); });
   bind(QKeySequence(Qt::Key_F11), [&commands] { commands.ToggleFullScreen(); });
@@ -70,8 +82,12 @@ void TPlayerKeys::BindKeys() {
   bind(QKeySequence(Qt::Key_3), [&commands] { commands.ToggleAlone(svStage3); });
   bind(QKeySequence(Qt::Key_S), [&commands] { commands.SaveSnapshot(); });
   // The keyboard's media keys, which reach the program wherever its focus is.
-  bind(QKeySequence(Qt::Key_MediaPause), [&form] { form.FilterGraph.Pause(); }, rpOnce, Qt::ApplicationShortcut);
-  bind(QKeySequence(Qt::Key_MediaStop), [&form] { form.FilterGraph.Stop(); }, rpOnce, Qt::ApplicationShortcut);
+  bind(
+      QKeySequence(Qt::Key_MediaPause), [&form] { form.FilterGraph.Pause(); }, rpOnce,
+      Qt::ApplicationShortcut);
+  bind(
+      QKeySequence(Qt::Key_MediaStop), [&form] { form.FilterGraph.Stop(); }, rpOnce,
+      Qt::ApplicationShortcut);
 }
 
 bool TPlayerKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -84,10 +100,13 @@ bool TPlayerKeys::eventFilter(QObject* watched, QEvent* event) {
   if (watched == form_.VideoWindow) {
     // The double-click's first click paused the movie or set it going; it is taken back, so
     // that going full screen leaves playback as it was.
-    QMetaObject::invokeMethod(&form_, [this] {
-      form_.TogglePause();
-      commands_.ToggleFullScreen();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &form_,
+        [this] {
+          form_.TogglePause();
+          commands_.ToggleFullScreen();
+        },
+        Qt::QueuedConnection);
   } else if (watched == form_.Stage1) {
     commands_.ToggleAlone(svStage1);
   } else if (watched == form_.Stage2) {

@@ -28,7 +28,8 @@ QImage CopyOfFrame(TBitmap32& frameBitmap) {
   // The frames' fourth byte is unused, so the picture is opaque whatever it holds.
   QImage image(frameBitmap.Width(), frameBitmap.Height(), QImage::Format_RGB32);
   const auto rowBytes = static_cast<std::size_t>(frameBitmap.Width()) * sizeof(TColor32);
-  for (int y = 0; y < frameBitmap.Height(); ++y) std::memcpy(image.scanLine(y), frameBitmap.GetScanLine(y), rowBytes);
+  for (int y = 0; y < frameBitmap.Height(); ++y)
+    std::memcpy(image.scanLine(y), frameBitmap.GetScanLine(y), rowBytes);
   return image;
 }
 
@@ -47,12 +48,12 @@ QString SnapshotFolder() {
 QString SnapshotBaseName(const QString& movieFileName, std::int64_t positionNanoseconds) {
   const std::int64_t seconds = std::max<std::int64_t>(positionNanoseconds, 0) / 1'000'000'000;
   const std::int64_t minutes = seconds / 60;
-  const QString position =
-      minutes < 60 ? QStringLiteral("%1m%2s").arg(minutes).arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                   : QStringLiteral("%1h%2m%3s")
-                         .arg(minutes / 60)
-                         .arg(minutes % 60, 2, 10, QLatin1Char('0'))
-                         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  const QString position = minutes < 60 ? QStringLiteral("%1m%2s").arg(minutes).arg(
+                                              seconds % 60, 2, 10, QLatin1Char('0'))
+                                        : QStringLiteral("%1h%2m%3s")
+                                              .arg(minutes / 60)
+                                              .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+                                              .arg(seconds % 60, 2, 10, QLatin1Char('0'));
   return QFileInfo(movieFileName).completeBaseName() + QLatin1Char('-') + position;
 }
 
@@ -75,8 +76,8 @@ QString SaveSnapshot(TBitmap32& frameBitmap, const QString& folder, const QStrin
     file.remove();
     break;
   }
-  throw Exception("The snapshot could not be saved in " + QDir::toNativeSeparators(folder).toStdString() + ": " +
-                  lastError.toStdString());
+  throw Exception("The snapshot could not be saved in " +
+                  QDir::toNativeSeparators(folder).toStdString() + ": " + lastError.toStdString());
 }
 
 }  // namespace quadrelle

@@ -11,7 +11,8 @@ constexpr int kNoteMilliseconds = 1500;
 
 }  // namespace
 
-TTimeDisplay::TTimeDisplay(const TDSTrackBar& trackBar, QWidget* parent) : QLabel(parent), trackBar_(trackBar) {
+TTimeDisplay::TTimeDisplay(const TDSTrackBar& trackBar, QWidget* parent)
+    : QLabel(parent), trackBar_(trackBar) {
   setObjectName(QStringLiteral("TimeDisplay"));
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   noteTimer_.setSingleShot(true);

@@ -17,7 +17,8 @@ constexpr std::array<std::pair<std::string_view, TVideoSinkChoice>, 3> kChoiceNa
 
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return lower;
 }
 
@@ -33,13 +34,16 @@ std::optional<TVideoSinkChoice> ParseVideoSinkChoice(std::string_view text) {
 bool IsSoftwareGlRenderer(std::string_view glRenderer) {
   // llvmpipe and softpipe are Gallium's; the older swrast driver calls itself "Software
   // Rasterizer".
-  constexpr std::string_view kSoftwareRenderers[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+  constexpr std::string_view kSoftwareRenderers[] = {"llvmpipe", "softpipe", "swrast",
+                                                     "software rasterizer"};
   const std::string lower = LowerCase(glRenderer);
-  return std::any_of(std::begin(kSoftwareRenderers), std::end(kSoftwareRenderers),
-                     [&lower](std::string_view name) { return lower.find(name) != std::string::npos; });
+  return std::any_of(
+      std::begin(kSoftwareRenderers), std::end(kSoftwareRenderers),
+      [&lower](std::string_view name) { return lower.find(name) != std::string::npos; });
 }
 
-TVideoSinkChoice ChooseVideoSink(std::string_view glRenderer, bool hasXVideo, std::string_view forced) {
+TVideoSinkChoice ChooseVideoSink(std::string_view glRenderer, bool hasXVideo,
+                                 std::string_view forced) {
   const TVideoSinkChoice cpuChoice = hasXVideo ? vsXv : vsSelf;
   if (const std::optional<TVideoSinkChoice> choice = ParseVideoSinkChoice(forced))
     return *choice == vsXv ? cpuChoice : *choice;

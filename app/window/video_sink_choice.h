@@ -23,7 +23,8 @@ bool IsSoftwareGlRenderer(std::string_view glRenderer);
 // hardware; otherwise XVideo where the server offers a port, else the window paints the frames.
 // glRenderer is empty where no OpenGL context could be made. A forced choice stands, except
 // XVideo on a server without it.
-TVideoSinkChoice ChooseVideoSink(std::string_view glRenderer, bool hasXVideo, std::string_view forced);
+TVideoSinkChoice ChooseVideoSink(std::string_view glRenderer, bool hasXVideo,
+                                 std::string_view forced);
 
 // "gl", "xv" or "self".
 const char* VideoSinkChoiceName(TVideoSinkChoice choice);

@@ -44,27 +44,28 @@ TGstElementHandle ChosenWindowSink() {
   const bool forcedChoice = ParseVideoSinkChoice(forced).has_value();
   RegisterGraphDebugCategory();
   if (!forced.empty() && !forcedChoice)
-    GST_CAT_WARNING(quadrelle_graph_debug, "QUADRELLE_VIDEO_SINK=%s is none of gl, xv, self: ignored", forced.c_str());
+    GST_CAT_WARNING(quadrelle_graph_debug,
+                    "QUADRELLE_VIDEO_SINK=%s is none of gl, xv, self: ignored", forced.c_str());
   // Only a choice left to the machine needs to know what OpenGL would run on.
   const std::string glRenderer = forcedChoice ? std::string() : WindowGlRenderer();
   TGstElementHandle xv = StartableSink(kXvImageSink);
   const TVideoSinkChoice choice = ChooseVideoSink(glRenderer, static_cast<bool>(xv), forced);
   if (forcedChoice)
-    GST_CAT_INFO(quadrelle_graph_debug, "video renderer: %s, as QUADRELLE_VIDEO_SINK says (XVideo %s)",
+    GST_CAT_INFO(quadrelle_graph_debug,
+                 "video renderer: %s, as QUADRELLE_VIDEO_SINK says (XVideo %s)",
                  VideoSinkChoiceName(choice), xv ? "available" : "unavailable");
   else
-    GST_CAT_INFO(quadrelle_graph_debug, "video renderer: %s, for the OpenGL renderer \"%s\" (XVideo %s)",
+    GST_CAT_INFO(quadrelle_graph_debug,
+                 "video renderer: %s, for the OpenGL renderer \"%s\" (XVideo %s)",
                  VideoSinkChoiceName(choice), glRenderer.c_str(), xv ? "available" : "unavailable");
   switch (choice) {
-    case vsSelf:
-      return {};
-    case vsXv:
-      return xv;
-    case vsGl:
-      break;
+    case vsSelf: return {};
+    case vsXv: return xv;
+    case vsGl: break;
   }
   for (const TElementKind* kind : kWindowSinks)
-    if (TGstElementHandle sink = kind == &kXvImageSink ? std::move(xv) : StartableSink(*kind)) return sink;
+    if (TGstElementHandle sink = kind == &kXvImageSink ? std::move(xv) : StartableSink(*kind))
+      return sink;
   return {};
 }
 
@@ -94,12 +95,9 @@ void TVideoWindow::NotifyFilter(TFilterOperation operation) {
       // connection and memory that did not all come back.
       if (!bin_) MakeRenderer();
       break;
-    case foRemoving:
-      SetShowingVideo(false);
-      break;
+    case foRemoving: SetShowingVideo(false); break;
     case foRemoved:
-    case foAdded:
-      break;
+    case foAdded: break;
   }
 }
 
@@ -126,10 +124,12 @@ TGstElementHandle TVideoWindow::MakeWindowSink() {
   TGstElementHandle sink = ChosenWindowSink();
   if (!sink) return {};
   setAttribute(Qt::WA_NativeWindow);
-  gst_video_overlay_set_window_handle(GstSafeCast<GstVideoOverlay>(sink.Get()), static_cast<guintptr>(winId()));
+  gst_video_overlay_set_window_handle(GstSafeCast<GstVideoOverlay>(sink.Get()),
+                                      static_cast<guintptr>(winId()));
   // Clicks on the picture are the window's (they pause), not the renderer's.
   gst_video_overlay_handle_events(GstSafeCast<GstVideoOverlay>(sink.Get()), FALSE);
-  if (HasProperty(sink.Get(), "force-aspect-ratio")) g_object_set(sink.Get(), "force-aspect-ratio", TRUE, nullptr);
+  if (HasProperty(sink.Get(), "force-aspect-ratio"))
+    g_object_set(sink.Get(), "force-aspect-ratio", TRUE, nullptr);
   SetRenderRectangle(GstSafeCast<GstVideoOverlay>(sink.Get()));
   return sink;
 }
@@ -164,7 +164,9 @@ void TVideoWindow::SetShowingVideo(bool showing) {
   update();
 }
 
-QPaintEngine* TVideoWindow::paintEngine() const { return showingVideo_ ? nullptr : QWidget::paintEngine(); }
+QPaintEngine* TVideoWindow::paintEngine() const {
+  return showingVideo_ ? nullptr : QWidget::paintEngine();
+}
 
 void TVideoWindow::SetRenderRectangle(GstVideoOverlay* overlay) const {
   // A sink drawing into a foreign window does not always notice that the window changed

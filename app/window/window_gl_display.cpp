@@ -11,7 +11,8 @@ namespace quadrelle {
 namespace {
 
 GstGLDisplay* NewWindowGlDisplay() {
-  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  const auto* x11 =
+      qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11) return nullptr;
   // A connection of GStreamer's own to the server Qt uses: Qt's connection belongs to the window
   // thread, and the GL thread would use it alongside without any locking.

@@ -13,7 +13,8 @@ namespace {
 // Runs on the context's own GL thread, where the context is current.
 void ReadRenderer(GstGLContext* context, gpointer renderer) {
   const GstGLFuncs* gl = context->gl_vtable;
-  const auto* name = gl->GetString ? reinterpret_cast<const char*>(gl->GetString(GL_RENDERER)) : nullptr;
+  const auto* name =
+      gl->GetString ? reinterpret_cast<const char*>(gl->GetString(GL_RENDERER)) : nullptr;
   if (name) *static_cast<std::string*>(renderer) = name;
 }
 

@@ -25,10 +25,12 @@ TWindowLayout AllViews(QSize client) {
   TWindowLayout layout;
   layout.Panel1 = QRect(0, 0, width, kToolStripHeight);
   layout.PlayButton = kPlayButton;
-  const int timeLeft = std::max(kPlayButton.right() + 1 + kGap, width - kTrackBarRightMargin - kTimeDisplayWidth);
+  const int timeLeft =
+      std::max(kPlayButton.right() + 1 + kGap, width - kTrackBarRightMargin - kTimeDisplayWidth);
   layout.TimeDisplay = QRect(timeLeft, kTrackBarTop, kTimeDisplayWidth, kTrackBarHeight);
   const int barLeft = kPlayButton.right() + 1 + kGap;
-  layout.TrackBar = QRect(barLeft, kTrackBarTop, std::max(0, timeLeft - kGap - barLeft), kTrackBarHeight);
+  layout.TrackBar =
+      QRect(barLeft, kTrackBarTop, std::max(0, timeLeft - kGap - barLeft), kTrackBarHeight);
 
   const int bandHeight = height / 2;
   const int leftWidth = width / 2;
@@ -38,7 +40,8 @@ TWindowLayout AllViews(QSize client) {
   layout.VideoWindow = QRect(0, 0, leftWidth, videoHeight);
   layout.Stage3 = QRect(0, videoHeight, leftWidth, bandHeight - videoHeight);
   layout.Stage2 = QRect(leftWidth, 0, width - leftWidth, bandHeight);
-  layout.Stage1 = QRect(0, kToolStripHeight + bandHeight, width, std::max(0, height - kToolStripHeight - bandHeight));
+  layout.Stage1 = QRect(0, kToolStripHeight + bandHeight, width,
+                        std::max(0, height - kToolStripHeight - bandHeight));
   return layout;
 }
 
@@ -54,9 +57,12 @@ TWindowLayout OneView(QSize client, TShownViews shown) {
   const bool inLeftHalf = shown == svVideoWindow || shown == svStage3;
   layout.Panel2 = inBand ? whole : QRect(0, 0, width, 0);
   layout.Panel3 = inLeftHalf ? layout.Panel2 : QRect(0, 0, 0, layout.Panel2.height());
-  layout.VideoWindow = shown == svVideoWindow ? layout.Panel3 : QRect(0, 0, layout.Panel3.width(), 0);
-  layout.Stage3 = shown == svStage3 ? layout.Panel3 : QRect(0, layout.Panel3.height(), layout.Panel3.width(), 0);
-  layout.Stage2 = shown == svStage2 ? layout.Panel2 : QRect(layout.Panel3.width(), 0, 0, layout.Panel2.height());
+  layout.VideoWindow =
+      shown == svVideoWindow ? layout.Panel3 : QRect(0, 0, layout.Panel3.width(), 0);
+  layout.Stage3 = shown == svStage3 ? layout.Panel3
+                                    : QRect(0, layout.Panel3.height(), layout.Panel3.width(), 0);
+  layout.Stage2 = shown == svStage2 ? layout.Panel2
+                                    : QRect(layout.Panel3.width(), 0, 0, layout.Panel2.height());
   layout.Stage1 = shown == svStage1 ? whole : QRect(0, height, width, 0);
   return layout;
 }

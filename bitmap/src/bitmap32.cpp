@@ -20,7 +20,9 @@ constexpr std::align_val_t StoreAlignment{64};
 
 }  // namespace
 
-void TBitmap32::AlignedFree::operator()(TColor32* p) const { ::operator delete[](p, StoreAlignment); }
+void TBitmap32::AlignedFree::operator()(TColor32* p) const {
+  ::operator delete[](p, StoreAlignment);
+}
 
 TBitmap32::TBitmap32() { MakeResampler<TNearestResampler>(*this); }
 
@@ -36,7 +38,8 @@ TBitmap32::~TBitmap32() {
   Unlock();
 }
 
-void TBitmap32::ChangeSize(std::int32_t& width, std::int32_t& height, std::int32_t newWidth, std::int32_t newHeight) {
+void TBitmap32::ChangeSize(std::int32_t& width, std::int32_t& height, std::int32_t newWidth,
+                           std::int32_t newHeight) {
   TColor32* const lentBits = std::exchange(lentBits_, nullptr);
   store_.reset();
   bits_ = nullptr;
@@ -53,8 +56,8 @@ void TBitmap32::ChangeSize(std::int32_t& width, std::int32_t& height, std::int32
         bits_ = lentBits;
         stride_ = lentStride_;
       } else {
-        auto* store = static_cast<TColor32*>(
-            ::operator new[](static_cast<std::size_t>(pixels) * sizeof(TColor32), StoreAlignment, std::nothrow));
+        auto* store = static_cast<TColor32*>(::operator new[](
+            static_cast<std::size_t>(pixels) * sizeof(TColor32), StoreAlignment, std::nothrow));
         if (store == nullptr) throw Exception("Can't allocate the DIB handle");
         // Zero-filled, so a new store shows transparent black until its first paint.
         std::memset(store, 0, static_cast<std::size_t>(pixels) * sizeof(TColor32));
@@ -74,7 +77,8 @@ void TBitmap32::ChangeSize(std::int32_t& width, std::int32_t& height, std::int32
   HandleChanged();
 }
 
-void TBitmap32::Borrow(TColor32* bits, std::int32_t width, std::int32_t height, std::int32_t stride) {
+void TBitmap32::Borrow(TColor32* bits, std::int32_t width, std::int32_t height,
+                       std::int32_t stride) {
   // Through size 0, so that even a borrow of the same size is a size change.
   SetSize(0, 0);
   if (width <= 0 || height <= 0) return;
@@ -101,7 +105,8 @@ void TBitmap32::Clear(TColor32 fillColor) {
   Changed();
 }
 
-void TBitmap32::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, TColor32 value) {
+void TBitmap32::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                         TColor32 value) {
   for (std::int32_t y = y1; y < y2; ++y) FillLongword(GetPixelPtr(x1, y), x2 - x1, value);
   Changed(MakeRect(x1, y1, x2, y2), AREAINFO_RECT);
 }
@@ -109,7 +114,9 @@ void TBitmap32::FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
 void TBitmap32::SetClipRect(const TRect& value) {
   IntersectRect(clipRect_, value, BoundsRect());
   fixedClipRect_ = FixedRect(clipRect_);
-  auto shifted8 = [](std::int32_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << 8); };
+  auto shifted8 = [](std::int32_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << 8);
+  };
   clipRect24_ = {shifted8(clipRect_.Left), shifted8(clipRect_.Top), shifted8(clipRect_.Right),
                  shifted8(clipRect_.Bottom)};
   clipping_ = !EqualRect(clipRect_, BoundsRect());
@@ -192,29 +199,34 @@ std::string TBitmap32::GetResamplerClassName() const { return resampler_->ClassN
 
 void TBitmap32::SetResamplerClassName(const std::string& name) {
   if (name.empty() || name == GetResamplerClassName() || !ResamplerList) return;
-  if (const TResamplerClass* resamplerClass = ResamplerList->Find(name)) MakeResampler(*resamplerClass, *this);
+  if (const TResamplerClass* resamplerClass = ResamplerList->Find(name))
+    MakeResampler(*resamplerClass, *this);
 }
 
 void TBitmap32::DrawTo(TBitmap32* dst) const {
-  BlockTransfer(dst, 0, 0, dst ? dst->ClipRect() : TRect{}, this, BoundsRect(), drawMode_, OnPixelCombine);
+  BlockTransfer(dst, 0, 0, dst ? dst->ClipRect() : TRect{}, this, BoundsRect(), drawMode_,
+                OnPixelCombine);
 }
 
 void TBitmap32::DrawTo(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY) const {
-  BlockTransfer(dst, dstX, dstY, dst ? dst->ClipRect() : TRect{}, this, BoundsRect(), drawMode_, OnPixelCombine);
+  BlockTransfer(dst, dstX, dstY, dst ? dst->ClipRect() : TRect{}, this, BoundsRect(), drawMode_,
+                OnPixelCombine);
 }
 
-void TBitmap32::DrawTo(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY, const TRect& srcRect) const {
-  BlockTransfer(dst, dstX, dstY, dst ? dst->ClipRect() : TRect{}, this, srcRect, drawMode_, OnPixelCombine);
+void TBitmap32::DrawTo(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY,
+                       const TRect& srcRect) const {
+  BlockTransfer(dst, dstX, dstY, dst ? dst->ClipRect() : TRect{}, this, srcRect, drawMode_,
+                OnPixelCombine);
 }
 
 void TBitmap32::DrawTo(TBitmap32* dst, const TRect& dstRect) const {
-  StretchTransfer(dst, dstRect, dst ? dst->ClipRect() : TRect{}, this, BoundsRect(), resampler_.get(), drawMode_,
-                  OnPixelCombine);
+  StretchTransfer(dst, dstRect, dst ? dst->ClipRect() : TRect{}, this, BoundsRect(),
+                  resampler_.get(), drawMode_, OnPixelCombine);
 }
 
 void TBitmap32::DrawTo(TBitmap32* dst, const TRect& dstRect, const TRect& srcRect) const {
-  StretchTransfer(dst, dstRect, dst ? dst->ClipRect() : TRect{}, this, srcRect, resampler_.get(), drawMode_,
-                  OnPixelCombine);
+  StretchTransfer(dst, dstRect, dst ? dst->ClipRect() : TRect{}, this, srcRect, resampler_.get(),
+                  drawMode_, OnPixelCombine);
 }
 
 }  // namespace quadrelle

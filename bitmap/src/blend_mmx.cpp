@@ -33,7 +33,8 @@ __m128i ForTwoPixels(__m128i entry) { return _mm_unpacklo_epi64(entry, entry); }
 // the logical shift leaves every lane in 0..255.
 __m128i MixLanes(__m128i x, __m128i y, __m128i weights, __m128i bias) {
   const __m128i scaledDifference = _mm_mullo_epi16(_mm_sub_epi16(x, y), weights);
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(scaledDifference, _mm_slli_epi16(y, 8)), bias), 8);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(scaledDifference, _mm_slli_epi16(y, 8)), bias),
+                        8);
 }
 
 TColor32 MixPixel(TColor32 X, TColor32 Y, __m128i weights, __m128i bias) {
@@ -72,10 +73,14 @@ void ForEachPixel(const TColor32* Src, TColor32* Dst, std::int32_t Count, BlockK
 }
 
 // W of BlendRegEx and BlendMemEx. Alpha 0 always gives W = 0, and the definitions skip both.
-std::uint32_t MasterWeight(TColor32 F, std::uint32_t M) { return ((M + 1) * AlphaComponent(F)) >> 8; }
+std::uint32_t MasterWeight(TColor32 F, std::uint32_t M) {
+  return ((M + 1) * AlphaComponent(F)) >> 8;
+}
 
 // W of BlendLineEx, which scales the other way round: (A + 1) * M. Alpha 0 gives W = 0 here too.
-std::uint32_t LineMasterWeight(TColor32 F, std::uint32_t M) { return ((AlphaComponent(F) + 1) * M) >> 8; }
+std::uint32_t LineMasterWeight(TColor32 F, std::uint32_t M) {
+  return ((AlphaComponent(F) + 1) * M) >> 8;
+}
 
 void MixWithWeight(TColor32 F, TColor32& B, std::uint32_t W) {
   if (W == 0) return;
@@ -104,14 +109,16 @@ void CombineLine_MMX(const TColor32* Src, TColor32* Dst, std::int32_t Count, std
   const __m128i bias = sse2::ForTwoPixels(sse2::RoundingBias());
   sse2::ForEachPixel(
       Src, Dst, Count,
-      [&](__m128i src, __m128i dst) { return sse2::MixBlock(src, dst, bias, [&](__m128i) { return weights; }); },
+      [&](__m128i src, __m128i dst) {
+        return sse2::MixBlock(src, dst, bias, [&](__m128i) { return weights; });
+      },
       [&](TColor32 src, TColor32& dst) { dst = sse2::MixPixel(src, dst, weights, bias); });
 }
 
 TColor32 BlendReg_MMX(TColor32 F, TColor32 B) {
   const __m128i foreground = sse2::WidenPixel(F);
-  return sse2::NarrowPixel(
-      sse2::MixLanes(foreground, sse2::WidenPixel(B), sse2::BroadcastAlpha(foreground), sse2::RoundingBias()));
+  return sse2::NarrowPixel(sse2::MixLanes(foreground, sse2::WidenPixel(B),
+                                          sse2::BroadcastAlpha(foreground), sse2::RoundingBias()));
 }
 
 void BlendMem_MMX(TColor32 F, TColor32& B) {
@@ -126,7 +133,9 @@ TColor32 BlendRegEx_MMX(TColor32 F, TColor32 B, std::uint32_t M) {
   return CombineReg_MMX(F, B, W);
 }
 
-void BlendMemEx_MMX(TColor32 F, TColor32& B, std::uint32_t M) { sse2::MixWithWeight(F, B, sse2::MasterWeight(F, M)); }
+void BlendMemEx_MMX(TColor32 F, TColor32& B, std::uint32_t M) {
+  sse2::MixWithWeight(F, B, sse2::MasterWeight(F, M));
+}
 
 void BlendLine_MMX(const TColor32* Src, TColor32* Dst, std::int32_t Count) {
   const __m128i bias = sse2::ForTwoPixels(sse2::RoundingBias());
@@ -149,11 +158,15 @@ void BlendLineEx_MMX(const TColor32* Src, TColor32* Dst, std::int32_t Count, std
   const __m128i master = _mm_set1_epi16(static_cast<short>(M));
   const __m128i one = _mm_set1_epi16(1);
   const auto weightsOf = [&](__m128i sourceLanes) {
-    return _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(sse2::BroadcastAlpha(sourceLanes), one), master), 8);
+    return _mm_srli_epi16(
+        _mm_mullo_epi16(_mm_add_epi16(sse2::BroadcastAlpha(sourceLanes), one), master), 8);
   };
   sse2::ForEachPixel(
-      Src, Dst, Count, [&](__m128i src, __m128i dst) { return sse2::MixBlock(src, dst, bias, weightsOf); },
-      [&](TColor32 src, TColor32& dst) { sse2::MixWithWeight(src, dst, sse2::LineMasterWeight(src, M)); });
+      Src, Dst, Count,
+      [&](__m128i src, __m128i dst) { return sse2::MixBlock(src, dst, bias, weightsOf); },
+      [&](TColor32 src, TColor32& dst) {
+        sse2::MixWithWeight(src, dst, sse2::LineMasterWeight(src, M));
+      });
 }
 
 }  // namespace quadrelle

@@ -33,13 +33,19 @@ constexpr TColor32 MixLanes(TColor32 X, TColor32 Y, std::uint32_t W, std::uint32
          ScaleGreenAlpha(Y, V, greenAlphaMask);
 }
 
-constexpr TColor32 MixAllLanes(TColor32 X, TColor32 Y, std::uint32_t W) { return MixLanes(X, Y, W, GreenAlphaLanes); }
+constexpr TColor32 MixAllLanes(TColor32 X, TColor32 Y, std::uint32_t W) {
+  return MixLanes(X, Y, W, GreenAlphaLanes);
+}
 
 // The master-alpha blends leave alpha 0 in the plain definition.
-constexpr TColor32 MixColourLanes(TColor32 X, TColor32 Y, std::uint32_t W) { return MixLanes(X, Y, W, GreenLaneOnly); }
+constexpr TColor32 MixColourLanes(TColor32 X, TColor32 Y, std::uint32_t W) {
+  return MixLanes(X, Y, W, GreenLaneOnly);
+}
 
 // The foreground's alpha scaled by the master alpha.
-constexpr std::uint32_t MasterWeight(TColor32 F, std::uint32_t M) { return ((M + 1) * AlphaComponent(F)) >> 8; }
+constexpr std::uint32_t MasterWeight(TColor32 F, std::uint32_t M) {
+  return ((M + 1) * AlphaComponent(F)) >> 8;
+}
 
 }  // namespace
 

@@ -31,7 +31,8 @@ std::uintptr_t RoundUpToEntry(std::uintptr_t address) {
 constexpr std::uint32_t DivideRoundHalfEven(std::uint32_t numerator, std::uint32_t denominator) {
   std::uint32_t quotient = numerator / denominator;
   const std::uint32_t twiceRemainder = 2 * (numerator % denominator);
-  if (twiceRemainder > denominator || (twiceRemainder == denominator && (quotient & 1u) != 0)) ++quotient;
+  if (twiceRemainder > denominator || (twiceRemainder == denominator && (quotient & 1u) != 0))
+    ++quotient;
   return quotient;
 }
 
@@ -60,7 +61,8 @@ void BuildWeightTable() {
   if (AlphaTable != nullptr) return;
   // ::operator new reports exhaustion as std::bad_alloc, which is left to the caller.
   AlphaTable = ::operator new(WeightBlockBytes);
-  auto* entries = reinterpret_cast<std::uint16_t*>(RoundUpToEntry(reinterpret_cast<std::uintptr_t>(AlphaTable)));
+  auto* entries = reinterpret_cast<std::uint16_t*>(
+      RoundUpToEntry(reinterpret_cast<std::uintptr_t>(AlphaTable)));
   for (std::size_t weight = 0; weight < WeightEntries; ++weight)
     for (std::size_t lane = 0; lane < LanesPerEntry; ++lane)
       entries[weight * LanesPerEntry + lane] = static_cast<std::uint16_t>(weight);

@@ -30,11 +30,13 @@ TColor32 ForEachLane(TColor32 C1, TColor32 C2, LaneOperation operation) {
 }  // namespace
 
 TColor32 ColorAdd_Plain(TColor32 C1, TColor32 C2) {
-  return ForEachLane(C1, C2, [](std::uint32_t c1, std::uint32_t c2) { return std::min(255u, c1 + c2); });
+  return ForEachLane(C1, C2,
+                     [](std::uint32_t c1, std::uint32_t c2) { return std::min(255u, c1 + c2); });
 }
 
 TColor32 ColorSub_Plain(TColor32 C1, TColor32 C2) {
-  return ForEachLane(C1, C2, [](std::uint32_t c1, std::uint32_t c2) { return c1 > c2 ? c1 - c2 : 0u; });
+  return ForEachLane(C1, C2,
+                     [](std::uint32_t c1, std::uint32_t c2) { return c1 > c2 ? c1 - c2 : 0u; });
 }
 
 TColor32 ColorDiv_Plain(TColor32 C1, TColor32 C2) {
@@ -56,7 +58,8 @@ TColor32 ColorMin_Plain(TColor32 C1, TColor32 C2) {
 }
 
 TColor32 ColorDifference_Plain(TColor32 C1, TColor32 C2) {
-  return ForEachLane(C1, C2, [](std::uint32_t c1, std::uint32_t c2) { return c1 > c2 ? c1 - c2 : c2 - c1; });
+  return ForEachLane(
+      C1, C2, [](std::uint32_t c1, std::uint32_t c2) { return c1 > c2 ? c1 - c2 : c2 - c1; });
 }
 
 TColor32 ColorAverage_Plain(TColor32 C1, TColor32 C2) {
@@ -64,7 +67,8 @@ TColor32 ColorAverage_Plain(TColor32 C1, TColor32 C2) {
 }
 
 TColor32 ColorExclusion_Plain(TColor32 C1, TColor32 C2) {
-  return ForEachLane(C1, C2, [](std::uint32_t c1, std::uint32_t c2) { return c1 + c2 - ((c1 * c2) >> 7); });
+  return ForEachLane(C1, C2,
+                     [](std::uint32_t c1, std::uint32_t c2) { return c1 + c2 - ((c1 * c2) >> 7); });
 }
 
 TColor32 ColorScale_Plain(TColor32 C, std::uint32_t W) {
@@ -83,7 +87,8 @@ TColor32 ColorSub_MMX(TColor32 C1, TColor32 C2) {
 }
 
 TColor32 ColorModulate_MMX(TColor32 C1, TColor32 C2) {
-  return sse2::NarrowPixel(_mm_srli_epi16(_mm_mullo_epi16(sse2::WidenPixel(C1), sse2::WidenPixel(C2)), 8));
+  return sse2::NarrowPixel(
+      _mm_srli_epi16(_mm_mullo_epi16(sse2::WidenPixel(C1), sse2::WidenPixel(C2)), 8));
 }
 
 TColor32 ColorMax_EMMX(TColor32 C1, TColor32 C2) {

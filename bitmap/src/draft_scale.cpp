@@ -26,17 +26,21 @@ bool Enlarging(const TRect& dstRect, const TRect& srcRect) {
 
 }  // namespace
 
-std::optional<TBlockAverageDraw> DraftBlocks(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip,
-                                             const TBitmap32& src, const TRect& srcRect) {
+std::optional<TBlockAverageDraw> DraftBlocks(TBitmap32& dst, const TRect& dstRect,
+                                             const TRect& dstClip, const TBitmap32& src,
+                                             const TRect& srcRect) {
   const auto scaleX = static_cast<float>(static_cast<double>(srcRect.Width()) / dstRect.Width());
   const auto scaleY = static_cast<float>(static_cast<double>(srcRect.Height()) / dstRect.Height());
   // Averaging needs whole blocks, so it serves only a destination no larger than the source in
   // either direction.
-  if (Enlarging(dstRect, srcRect) || scaleX >= FixedScaleLimit || scaleY >= FixedScaleLimit) return std::nullopt;
+  if (Enlarging(dstRect, srcRect) || scaleX >= FixedScaleLimit || scaleY >= FixedScaleLimit)
+    return std::nullopt;
   // A clip that starts inside the destination rectangle starts its blocks afresh at the
   // source position of its first column and row.
-  const auto offsetX = static_cast<std::int32_t>((dstClip.Left - dstRect.Left) * static_cast<double>(scaleX));
-  const auto offsetY = static_cast<std::int32_t>((dstClip.Top - dstRect.Top) * static_cast<double>(scaleY));
+  const auto offsetX =
+      static_cast<std::int32_t>((dstClip.Left - dstRect.Left) * static_cast<double>(scaleX));
+  const auto offsetY =
+      static_cast<std::int32_t>((dstClip.Top - dstRect.Top) * static_cast<double>(scaleY));
   return TBlockAverageDraw{src.GetPixelPtr(srcRect.Left + offsetX, srcRect.Top + offsetY),
                            src.Stride(),
                            dst.GetPixelPtr(dstClip.Left, dstClip.Top),
@@ -69,8 +73,10 @@ void DraftScale(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, cons
   for (std::int32_t j = 0; j < blocks->Height; ++j) {
     const TFixed blockBottom = FixedMul(j + 1, blocks->StepY);
     const auto blockHeight = static_cast<std::uint32_t>(blockBottom - blockTop);
-    const TColor32* blockRow = blocks->Source + static_cast<std::ptrdiff_t>(blockTop) * blocks->SourceStride;
-    TColor32* pixel = blocks->Destination + static_cast<std::ptrdiff_t>(j) * blocks->DestinationStride;
+    const TColor32* blockRow =
+        blocks->Source + static_cast<std::ptrdiff_t>(blockTop) * blocks->SourceStride;
+    TColor32* pixel =
+        blocks->Destination + static_cast<std::ptrdiff_t>(j) * blocks->DestinationStride;
     TFixed blockLeft = 0;
     for (std::int32_t i = 0; i < blocks->Width; ++i) {
       const TFixed blockRight = FixedMul(i + 1, blocks->StepX);

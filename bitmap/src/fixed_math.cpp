@@ -32,9 +32,13 @@ std::uint64_t IntegerSqrt(std::uint64_t value) {
 
 std::int32_t FixedFloor(TFixed A) { return A >> 16; }
 
-std::int32_t FixedCeil(TFixed A) { return static_cast<std::int32_t>((std::int64_t{A} + 0xFFFF) >> 16); }
+std::int32_t FixedCeil(TFixed A) {
+  return static_cast<std::int32_t>((std::int64_t{A} + 0xFFFF) >> 16);
+}
 
-std::int32_t FixedRound(TFixed A) { return static_cast<std::int32_t>((std::int64_t{A} + 0x7FFF) >> 16); }
+std::int32_t FixedRound(TFixed A) {
+  return static_cast<std::int32_t>((std::int64_t{A} + 0x7FFF) >> 16);
+}
 
 TFixed FixedDiv(TFixed A, TFixed B) { return static_cast<TFixed>(std::int64_t{A} * FixedOne / B); }
 
@@ -42,7 +46,9 @@ TFixed OneOver(TFixed V) { return static_cast<TFixed>((std::int64_t{1} << 32) / 
 
 TFixed FixedSqr(TFixed V) { return static_cast<TFixed>((std::int64_t{V} * V) >> 16); }
 
-TFixed FixedSqrtLP(TFixed V) { return static_cast<TFixed>(IntegerSqrt(static_cast<std::uint32_t>(V)) << 8); }
+TFixed FixedSqrtLP(TFixed V) {
+  return static_cast<TFixed>(IntegerSqrt(static_cast<std::uint32_t>(V)) << 8);
+}
 
 TFixed FixedSqrtHP(TFixed V) {
   return static_cast<TFixed>(IntegerSqrt(std::uint64_t{static_cast<std::uint32_t>(V)} << 16));
@@ -55,7 +61,9 @@ TFixed FixedCombine(TFixed W, TFixed X, TFixed Y) {
 // Division in 64 bits cannot fault, so every quotient beyond the 32-bit range is caught here,
 // including those between 2^31 and 2^32 that a 32-bit divide would have let wrap negative.
 std::int32_t MulDiv(std::int32_t A, std::int32_t B, std::int32_t C) {
-  const auto magnitude = [](std::int32_t value) { return static_cast<std::uint64_t>(std::llabs(value)); };
+  const auto magnitude = [](std::int32_t value) {
+    return static_cast<std::uint64_t>(std::llabs(value));
+  };
   const std::uint64_t product = magnitude(A) * magnitude(B);
   const std::uint64_t divisor = magnitude(C);
   if (divisor == 0) return -1;

@@ -27,16 +27,18 @@ constexpr std::uint32_t Channel(TColor32 color, std::size_t channel) {
 // The taps of one cluster, centred on the source coordinate `centre`. tapScale is 1 when
 // enlarging; when shrinking it is the scale, which widens the kernel over the source and
 // lowers each tap's weight so the cluster still sums to about 256.
-TCluster MakeCluster(float centre, float width, double tapScale, std::int32_t sourceLow, std::int32_t sourceHigh,
-                     const TCustomKernel& kernel) {
+TCluster MakeCluster(float centre, float width, double tapScale, std::int32_t sourceLow,
+                     std::int32_t sourceHigh, const TCustomKernel& kernel) {
   TCluster cluster;
   const auto firstTap = static_cast<std::int32_t>(std::floor(static_cast<double>(centre) - width));
   const auto lastTap = static_cast<std::int32_t>(std::ceil(static_cast<double>(centre) + width));
   std::int32_t weightSum = 0;
   for (std::int32_t tap = firstTap; tap <= lastTap; ++tap) {
-    const float value = kernel.Filter(static_cast<float>((static_cast<double>(centre) - tap) * tapScale));
+    const float value =
+        kernel.Filter(static_cast<float>((static_cast<double>(centre) - tap) * tapScale));
     // nearbyint rounds halfway cases to even in the default rounding mode.
-    const auto weight = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(value) * 256.0 * tapScale));
+    const auto weight =
+        static_cast<std::int32_t>(std::nearbyint(static_cast<double>(value) * 256.0 * tapScale));
     if (weight == 0) continue;
     // Taps beyond the span repeat its edge, so no pixel outside the source rectangle is read.
     cluster.push_back({Constrain(tap, sourceLow, sourceHigh - 1), weight});
@@ -56,13 +58,14 @@ TCluster MakeCluster(float centre, float width, double tapScale, std::int32_t so
 
 }  // namespace
 
-TMappingTable MakeMappingTable(std::int32_t destinationLow, std::int32_t destinationHigh, std::int32_t clipLow,
-                               std::int32_t clipHigh, std::int32_t sourceLow, std::int32_t sourceHigh,
-                               const TCustomKernel& kernel) {
+TMappingTable MakeMappingTable(std::int32_t destinationLow, std::int32_t destinationHigh,
+                               std::int32_t clipLow, std::int32_t clipHigh, std::int32_t sourceLow,
+                               std::int32_t sourceHigh, const TCustomKernel& kernel) {
   const std::int32_t sourceSize = sourceHigh - sourceLow;
   const std::int32_t clusterCount = std::max(clipHigh - clipLow, 0);
   if (sourceSize <= 0) return {};
-  if (sourceSize == 1) return TMappingTable(static_cast<std::size_t>(clusterCount), TCluster{{sourceLow, 256}});
+  if (sourceSize == 1)
+    return TMappingTable(static_cast<std::size_t>(clusterCount), TCluster{{sourceLow, 256}});
   TMappingTable table;
   if (clusterCount == 0) return table;
   table.reserve(static_cast<std::size_t>(clusterCount));
@@ -70,7 +73,8 @@ TMappingTable MakeMappingTable(std::int32_t destinationLow, std::int32_t destina
   // Every value below is a single-precision value; only the arithmetic between them is
   // carried in double, so the tables are the same on every build.
   float width = kernel.GetWidth();
-  float scale = static_cast<float>(static_cast<double>(destinationHigh - destinationLow) / sourceSize);
+  float scale =
+      static_cast<float>(static_cast<double>(destinationHigh - destinationLow) / sourceSize);
   double tapScale = 1.0;
   if (scale < 1.0f) {
     tapScale = scale;
@@ -81,24 +85,25 @@ TMappingTable MakeMappingTable(std::int32_t destinationLow, std::int32_t destina
   }
   for (std::int32_t i = 0; i < clusterCount; ++i) {
     // A whole number names a source pixel's centre, hence the half-pixel shifts.
-    const auto centre = static_cast<float>((sourceLow - 0.5) +
-                                           (i + clipLow - destinationLow + 0.5) * static_cast<double>(scale));
+    const auto centre = static_cast<float>(
+        (sourceLow - 0.5) + (i + clipLow - destinationLow + 0.5) * static_cast<double>(scale));
     table.push_back(MakeCluster(centre, width, tapScale, sourceLow, sourceHigh, kernel));
   }
   return table;
 }
 
-void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
-                    const TRect& srcRect, const TCustomKernel& kernel, TDrawMode drawMode,
-                    const TPixelCombineEvent& combineCallback) {
+void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip,
+                    const TBitmap32& src, const TRect& srcRect, const TCustomKernel& kernel,
+                    TDrawMode drawMode, const TPixelCombineEvent& combineCallback) {
   if (SettledDrawMode(drawMode, combineCallback) == dmBlend && src.MasterAlpha() == 0) return;
   const TPixelWriter write(src, drawMode, combineCallback);
   const TEmmsOnExit emmsOnExit;
 
-  const TMappingTable columns = MakeMappingTable(dstRect.Left, dstRect.Right, dstClip.Left, dstClip.Right,
-                                                 srcRect.Left, srcRect.Right, kernel);
-  const TMappingTable rows =
-      MakeMappingTable(dstRect.Top, dstRect.Bottom, dstClip.Top, dstClip.Bottom, srcRect.Top, srcRect.Bottom, kernel);
+  const TMappingTable columns =
+      MakeMappingTable(dstRect.Left, dstRect.Right, dstClip.Left, dstClip.Right, srcRect.Left,
+                       srcRect.Right, kernel);
+  const TMappingTable rows = MakeMappingTable(dstRect.Top, dstRect.Bottom, dstClip.Top,
+                                              dstClip.Bottom, srcRect.Top, srcRect.Bottom, kernel);
   const bool rangeCheck = kernel.RangeCheck();
   if (columns.empty() || rows.empty()) return;
 
@@ -118,7 +123,8 @@ void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, 
     TColor32* pixel = dst.GetPixelPtr(dstClip.Left, dstClip.Top + static_cast<std::int32_t>(j));
     for (std::size_t i = 0; i < columns.size(); ++i) write(colors[i], pixel[i]);
   };
-  if (FastKernelResample(src, columns, rows, firstColumn, columnCount, rangeCheck, writeRow)) return;
+  if (FastKernelResample(src, columns, rows, firstColumn, columnCount, rangeCheck, writeRow))
+    return;
 
   std::vector<TBufferEntry> buffer(static_cast<std::size_t>(columnCount));
   std::vector<TColor32> colors(columns.size());
@@ -144,7 +150,8 @@ void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, 
       TColor32 color = 0;
       for (std::size_t channel = 0; channel < sums.size(); ++channel) {
         std::uint32_t sum = sums[channel];
-        if (rangeCheck) sum = static_cast<std::uint32_t>(Constrain(static_cast<std::int32_t>(sum), 0, 0xFF0000));
+        if (rangeCheck)
+          sum = static_cast<std::uint32_t>(Constrain(static_cast<std::int32_t>(sum), 0, 0xFF0000));
         color |= ((sum >> 16) & 0xFFu) << (8 * channel);
       }
       colors[i] = color;

@@ -8,10 +8,8 @@ namespace quadrelle {
 
 bool Supports(const TProcessorFeatures& features, TKernelFeature feature) {
   switch (feature) {
-    case kfNone:
-      return true;
-    case kfSSE2:
-      return features.SSE2;
+    case kfNone: return true;
+    case kfSSE2: return features.SSE2;
   }
   return false;
 }
@@ -23,9 +21,9 @@ namespace {
   { #Kernel "_" #Suffix, &Kernel##_##Suffix, Feature }
 #define QUADRELLE_PLAIN_ONLY(Kernel, Type) \
   constexpr TKernelVariant<Type> Kernel##Table[] = {QUADRELLE_VARIANT(Kernel, Plain, kfNone)};
-#define QUADRELLE_PLAIN_AND(Kernel, Type, Suffix)                                                \
-  constexpr TKernelVariant<Type> Kernel##Table[] = {QUADRELLE_VARIANT(Kernel, Plain, kfNone),     \
-                                                     QUADRELLE_VARIANT(Kernel, Suffix, kfSSE2)};
+#define QUADRELLE_PLAIN_AND(Kernel, Type, Suffix)                                             \
+  constexpr TKernelVariant<Type> Kernel##Table[] = {QUADRELLE_VARIANT(Kernel, Plain, kfNone), \
+                                                    QUADRELLE_VARIANT(Kernel, Suffix, kfSSE2)};
 
 QUADRELLE_PLAIN_AND(CombineReg, TCombineReg, MMX)
 QUADRELLE_PLAIN_AND(CombineMem, TCombineMem, MMX)
@@ -68,7 +66,8 @@ constexpr TKernelVariant<TBoxAverage> BoxAverageTable[] = {
 
 }  // namespace
 
-#define QUADRELLE_VARIANTS(Kernel, Type) constinit const TKernelVariants<Type> Kernel##Variants{Kernel##Table};
+#define QUADRELLE_VARIANTS(Kernel, Type) \
+  constinit const TKernelVariants<Type> Kernel##Variants{Kernel##Table};
 QUADRELLE_VARIANTS(CombineReg, TCombineReg)
 QUADRELLE_VARIANTS(CombineMem, TCombineMem)
 QUADRELLE_VARIANTS(CombineLine, TCombineLine)

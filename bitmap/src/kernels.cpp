@@ -30,7 +30,9 @@ constexpr double SincWindowWidth = 3.0;
 double BcCubic(double x, double b, double c) {
   x = std::abs(x);
   if (x < 1.0)
-    return ((12.0 - 9.0 * b - 6.0 * c) * x * x * x + (-18.0 + 12.0 * b + 6.0 * c) * x * x + (6.0 - 2.0 * b)) / 6.0;
+    return ((12.0 - 9.0 * b - 6.0 * c) * x * x * x + (-18.0 + 12.0 * b + 6.0 * c) * x * x +
+            (6.0 - 2.0 * b)) /
+           6.0;
   if (x < 2.0)
     return ((-b - 6.0 * c) * x * x * x + (6.0 * b + 30.0 * c) * x * x + (-12.0 * b - 48.0 * c) * x +
             (8.0 * b + 24.0 * c)) /
@@ -40,7 +42,8 @@ double BcCubic(double x, double b, double c) {
 
 }  // namespace
 
-#define QUADRELLE_KERNEL_CLASS_REF(Kernel) const TKernelClass Kernel::Class{#Kernel, &CreateKernel<Kernel>};
+#define QUADRELLE_KERNEL_CLASS_REF(Kernel) \
+  const TKernelClass Kernel::Class{#Kernel, &CreateKernel<Kernel>};
 QUADRELLE_KERNEL_CLASS_REF(TLinearKernel)
 QUADRELLE_KERNEL_CLASS_REF(TBoxKernel)
 QUADRELLE_KERNEL_CLASS_REF(TCosineKernel)
@@ -68,7 +71,9 @@ float TLinearKernel::Filter(float value) const {
 
 bool TBoxKernel::RangeCheck() const { return false; }
 float TBoxKernel::GetWidth() const { return 1.0f; }
-float TBoxKernel::Filter(float value) const { return value >= -0.5f && value <= 0.5f ? 1.0f : 0.0f; }
+float TBoxKernel::Filter(float value) const {
+  return value >= -0.5f && value <= 0.5f ? 1.0f : 0.0f;
+}
 
 // Raised cosine, one lobe.
 bool TCosineKernel::RangeCheck() const { return false; }
@@ -80,17 +85,23 @@ float TCosineKernel::Filter(float value) const {
 // Cubic B-spline: smooth, never negative, slightly blurring.
 bool TSplineKernel::RangeCheck() const { return false; }
 float TSplineKernel::GetWidth() const { return 2.0f; }
-float TSplineKernel::Filter(float value) const { return static_cast<float>(BcCubic(value, 1.0, 0.0)); }
+float TSplineKernel::Filter(float value) const {
+  return static_cast<float>(BcCubic(value, 1.0, 0.0));
+}
 
 // Catmull-Rom cubic (B = 0, C = 1/2): interpolating, with small negative lobes.
 bool TCubicKernel::RangeCheck() const { return true; }
 float TCubicKernel::GetWidth() const { return 2.0f; }
-float TCubicKernel::Filter(float value) const { return static_cast<float>(BcCubic(value, 0.0, 0.5)); }
+float TCubicKernel::Filter(float value) const {
+  return static_cast<float>(BcCubic(value, 0.0, 0.5));
+}
 
 // Mitchell-Netravali with B = C = 1/3.
 bool TMitchellKernel::RangeCheck() const { return true; }
 float TMitchellKernel::GetWidth() const { return 2.0f; }
-float TMitchellKernel::Filter(float value) const { return static_cast<float>(BcCubic(value, 1.0 / 3.0, 1.0 / 3.0)); }
+float TMitchellKernel::Filter(float value) const {
+  return static_cast<float>(BcCubic(value, 1.0 / 3.0, 1.0 / 3.0));
+}
 
 // Three-lobe Lanczos.
 bool TLanczosKernel::RangeCheck() const { return true; }
@@ -105,7 +116,8 @@ float TGaussianKernel::GetWidth() const { return 2.0f; }
 float TGaussianKernel::Filter(float value) const {
   constexpr double sigma = 0.5;
   if (std::abs(value) >= 2.0f) return 0.0f;
-  return static_cast<float>(std::exp(-double{value} * value / (2.0 * sigma * sigma)) / (sigma * std::sqrt(2.0 * Pi)));
+  return static_cast<float>(std::exp(-double{value} * value / (2.0 * sigma * sigma)) /
+                            (sigma * std::sqrt(2.0 * Pi)));
 }
 
 bool TBlackmanKernel::RangeCheck() const { return true; }

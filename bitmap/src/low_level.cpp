@@ -24,7 +24,8 @@ void FillLongword_MMX(TColor32* X, std::int32_t Count, std::uint32_t Value) {
     --remaining;
   }
   const __m128i pattern = _mm_set1_epi32(static_cast<int>(Value));
-  for (; remaining >= 4; remaining -= 4, X += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(X), pattern);
+  for (; remaining >= 4; remaining -= 4, X += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(X), pattern);
   if (remaining != 0) _mm_storel_epi64(reinterpret_cast<__m128i*>(X), pattern);
 }
 
@@ -74,7 +75,9 @@ std::int32_t Clamp(std::int32_t Value, std::int32_t Max) {
   return Value;
 }
 
-std::int32_t Clamp(std::int32_t Value, std::int32_t Min, std::int32_t Max) { return Constrain(Value, Min, Max); }
+std::int32_t Clamp(std::int32_t Value, std::int32_t Min, std::int32_t Max) {
+  return Constrain(Value, Min, Max);
+}
 
 void Swap(std::int32_t& A, std::int32_t& B) { std::swap(A, B); }
 
@@ -82,7 +85,9 @@ void TestSwap(std::int32_t& A, std::int32_t& B) {
   if (A > B) Swap(A, B);
 }
 
-bool TestClip(std::int32_t& A, std::int32_t& B, std::int32_t Size) { return TestClip(A, B, 0, Size); }
+bool TestClip(std::int32_t& A, std::int32_t& B, std::int32_t Size) {
+  return TestClip(A, B, 0, Size);
+}
 
 bool TestClip(std::int32_t& A, std::int32_t& B, std::int32_t Start, std::int32_t Stop) {
   TestSwap(A, B);

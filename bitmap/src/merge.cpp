@@ -23,10 +23,12 @@ TColor32 WithMasterAlpha(TColor32 F, std::uint32_t M) {
 }
 
 // One colour lane composited in premultiplied terms, then divided by the result alpha.
-std::uint32_t MergeLane(std::uint32_t f, std::uint32_t b, std::uint32_t Fa, std::uint32_t Ba, std::uint32_t Ra) {
+std::uint32_t MergeLane(std::uint32_t f, std::uint32_t b, std::uint32_t Fa, std::uint32_t Ba,
+                        std::uint32_t Ra) {
   const std::uint32_t premultipliedB = ProductTable[Ba][b];
-  const std::uint32_t merged = f >= premultipliedB ? premultipliedB + ProductTable[Fa][f - premultipliedB]
-                                                   : premultipliedB - ProductTable[Fa][premultipliedB - f];
+  const std::uint32_t merged = f >= premultipliedB
+                                   ? premultipliedB + ProductTable[Fa][f - premultipliedB]
+                                   : premultipliedB - ProductTable[Fa][premultipliedB - f];
   return QuotientTable[Ra][merged];
 }
 
@@ -40,13 +42,16 @@ TColor32 MergeReg_Plain(TColor32 F, TColor32 B) {
   if (Fa == 255 || Ba == 0) return F;
   const std::uint32_t Ra = (Fa + Ba - ProductTable[Ba][Fa]) & 0xFFu;
   TColor32 result = Ra << 24;
-  for (const unsigned shift : ColourLaneShifts) result |= MergeLane(Lane(F, shift), Lane(B, shift), Fa, Ba, Ra) << shift;
+  for (const unsigned shift : ColourLaneShifts)
+    result |= MergeLane(Lane(F, shift), Lane(B, shift), Fa, Ba, Ra) << shift;
   return result;
 }
 
 void MergeMem_Plain(TColor32 F, TColor32& B) { B = MergeReg_Plain(F, B); }
 
-TColor32 MergeRegEx_Plain(TColor32 F, TColor32 B, std::uint32_t M) { return MergeReg_Plain(WithMasterAlpha(F, M), B); }
+TColor32 MergeRegEx_Plain(TColor32 F, TColor32 B, std::uint32_t M) {
+  return MergeReg_Plain(WithMasterAlpha(F, M), B);
+}
 
 void MergeMemEx_Plain(TColor32 F, TColor32& B, std::uint32_t M) { B = MergeRegEx_Plain(F, B, M); }
 

@@ -40,11 +40,13 @@ bool TCustomMap::SetSize(std::int32_t newWidth, std::int32_t newHeight) {
 
 bool TCustomMap::SetSizeFrom(const TPersistent* source) {
   if (source == nullptr) return SetSize(0, 0);
-  if (const auto* map = dynamic_cast<const TCustomMap*>(source)) return SetSize(map->Width(), map->Height());
+  if (const auto* map = dynamic_cast<const TCustomMap*>(source))
+    return SetSize(map->Width(), map->Height());
   throw Exception(std::string("Can't set size from '") + source->ClassName() + "'");
 }
 
-void TCustomMap::ChangeSize(std::int32_t& width, std::int32_t& height, std::int32_t newWidth, std::int32_t newHeight) {
+void TCustomMap::ChangeSize(std::int32_t& width, std::int32_t& height, std::int32_t newWidth,
+                            std::int32_t newHeight) {
   width = newWidth;
   height = newHeight;
 }

@@ -23,7 +23,9 @@ constexpr std::uint32_t Avx512ByteWordBit = 1u << 30;
 constexpr std::uint64_t YmmStateMask = 0x06u;
 constexpr std::uint64_t ZmmStateMask = 0xE6u;
 
-std::uint32_t Family(const TCPUIdentification& identification) { return (identification.Signature >> 8) & 0x0Fu; }
+std::uint32_t Family(const TCPUIdentification& identification) {
+  return (identification.Signature >> 8) & 0x0Fu;
+}
 
 // Processors before family 5 report flags that do not mean what these tests read.
 bool Identifiable(const TCPUIdentification& identification) {
@@ -39,7 +41,8 @@ bool StandardBit(const TCPUIdentification& identification, TCPUInstructionSet in
 }
 
 bool ExtendedBit(const TCPUIdentification& identification, TCPUInstructionSet instructionSet) {
-  return HasExtendedLeaves(identification) && (identification.ExtendedFeatures & CPUISChecks[instructionSet]) != 0;
+  return HasExtendedLeaves(identification) &&
+         (identification.ExtendedFeatures & CPUISChecks[instructionSet]) != 0;
 }
 
 bool SavesRegisterState(const TCPUIdentification& identification, std::uint64_t stateMask) {
@@ -48,7 +51,8 @@ bool SavesRegisterState(const TCPUIdentification& identification, std::uint64_t 
 }
 
 bool StructuredBits(const TCPUIdentification& identification, std::uint32_t bits) {
-  return identification.MaxStandardLeaf >= StructuredFeaturesLeaf && (identification.StructuredEbx & bits) == bits;
+  return identification.MaxStandardLeaf >= StructuredFeaturesLeaf &&
+         (identification.StructuredEbx & bits) == bits;
 }
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -85,7 +89,8 @@ TCPUIdentification TCPUIdentification::Read() {
     __cpuid_count(StructuredFeaturesLeaf, 0, eax, ebx, ecx, edx);
     identification.StructuredEbx = ebx;
   }
-  if ((identification.StandardEcx & OsXsaveBit) != 0) identification.SavedRegisterState = ReadSavedRegisterState();
+  if ((identification.StandardEcx & OsXsaveBit) != 0)
+    identification.SavedRegisterState = ReadSavedRegisterState();
 
   identification.MaxExtendedLeaf = __get_cpuid_max(ExtendedLeafBase, nullptr);
   if (HasExtendedLeaves(identification)) {
@@ -96,19 +101,19 @@ TCPUIdentification TCPUIdentification::Read() {
   return identification;
 }
 
-bool HasInstructionSet(const TCPUIdentification& identification, TCPUInstructionSet instructionSet) {
+bool HasInstructionSet(const TCPUIdentification& identification,
+                       TCPUInstructionSet instructionSet) {
   if (!Identifiable(identification)) return false;
   switch (instructionSet) {
     case ciMMX:
     case ciSSE:
-    case ciSSE2:
-      return StandardBit(identification, instructionSet);
+    case ciSSE2: return StandardBit(identification, instructionSet);
     case ciEMMX:
-      // Every processor with SSE has the extended MMX instructions, whatever its extended word says.
+      // Every processor with SSE has the extended MMX instructions, whatever its extended word
+      // says.
       return StandardBit(identification, ciSSE) || ExtendedBit(identification, ciEMMX);
     case ci3DNow:
-    case ci3DNowExt:
-      return ExtendedBit(identification, instructionSet);
+    case ci3DNowExt: return ExtendedBit(identification, instructionSet);
   }
   return false;
 }
@@ -124,7 +129,8 @@ bool HasSSE2() { return HasInstructionSet(ciSSE2); }
 bool Has3DNow() { return HasInstructionSet(ci3DNow); }
 bool Has3DNowExt() { return HasInstructionSet(ci3DNowExt); }
 
-TProcessorFeatures TProcessorFeatures::FromIdentification(const TCPUIdentification& identification) {
+TProcessorFeatures TProcessorFeatures::FromIdentification(
+    const TCPUIdentification& identification) {
   TProcessorFeatures features;
   features.MMX = HasInstructionSet(identification, ciMMX);
   features.EMMX = HasInstructionSet(identification, ciEMMX);
@@ -133,7 +139,8 @@ TProcessorFeatures TProcessorFeatures::FromIdentification(const TCPUIdentificati
   features.ThreeDNow = HasInstructionSet(identification, ci3DNow);
   features.ThreeDNowExt = HasInstructionSet(identification, ci3DNowExt);
   if (Identifiable(identification)) {
-    const bool avx = (identification.StandardEcx & AvxBit) != 0 && SavesRegisterState(identification, YmmStateMask);
+    const bool avx = (identification.StandardEcx & AvxBit) != 0 &&
+                     SavesRegisterState(identification, YmmStateMask);
     features.AVX2 = avx && StructuredBits(identification, Avx2Bit);
     features.AVX512 = avx && SavesRegisterState(identification, ZmmStateMask) &&
                       StructuredBits(identification, Avx512FoundationBit | Avx512ByteWordBit);

@@ -33,7 +33,9 @@ bool EqualRect(const TRect& r1, const TRect& r2) { return r1 == r2; }
 TFixedRect FixedRect(const TRect& r) {
   // Shifts of the two's complement bit pattern, so negative coordinates wrap exactly as the
   // 32-bit fixed-point format expects instead of being undefined.
-  auto fixed = [](std::int32_t v) { return static_cast<TFixed>(static_cast<std::uint32_t>(v) << 16); };
+  auto fixed = [](std::int32_t v) {
+    return static_cast<TFixed>(static_cast<std::uint32_t>(v) << 16);
+  };
   return {fixed(r.Left), fixed(r.Top), fixed(r.Right), fixed(r.Bottom)};
 }
 

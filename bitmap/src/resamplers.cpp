@@ -20,10 +20,13 @@ std::unique_ptr<TBitmap32Resampler> CreateResampler() {
 
 }  // namespace
 
-const TResamplerClass TNearestResampler::Class{"TNearestResampler", &CreateResampler<TNearestResampler>};
-const TResamplerClass TLinearResampler::Class{"TLinearResampler", &CreateResampler<TLinearResampler>};
+const TResamplerClass TNearestResampler::Class{"TNearestResampler",
+                                               &CreateResampler<TNearestResampler>};
+const TResamplerClass TLinearResampler::Class{"TLinearResampler",
+                                              &CreateResampler<TLinearResampler>};
 const TResamplerClass TDraftResampler::Class{"TDraftResampler", &CreateResampler<TDraftResampler>};
-const TResamplerClass TKernelResampler::Class{"TKernelResampler", &CreateResampler<TKernelResampler>};
+const TResamplerClass TKernelResampler::Class{"TKernelResampler",
+                                              &CreateResampler<TKernelResampler>};
 
 TBitmap32Resampler& MakeResampler(const TResamplerClass& resamplerClass, TBitmap32& bitmap) {
   std::unique_ptr<TBitmap32Resampler> resampler = resamplerClass.Create();

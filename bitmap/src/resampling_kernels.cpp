@@ -15,7 +15,8 @@ namespace quadrelle {
 namespace {
 
 const TColor32* BlockRow(const TColor32* RowSrc, std::uint32_t OffSrc, std::uint32_t row) {
-  return reinterpret_cast<const TColor32*>(reinterpret_cast<const std::byte*>(RowSrc) + std::size_t{row} * OffSrc);
+  return reinterpret_cast<const TColor32*>(reinterpret_cast<const std::byte*>(RowSrc) +
+                                           std::size_t{row} * OffSrc);
 }
 
 struct TLaneSums {
@@ -40,7 +41,9 @@ TColor32 ScaleLaneSums(const TLaneSums& sums, std::uint32_t pixelCount) {
 constexpr std::uintptr_t PrefetchDistance = 512;
 
 void PrefetchAhead(const TColor32* pixel) {
-  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(pixel) + PrefetchDistance), _MM_HINT_T0);
+  _mm_prefetch(
+      reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(pixel) + PrefetchDistance),
+      _MM_HINT_T0);
 }
 
 // Two pixels share a register, each as four 16-bit lanes, so a run of pairs adds one byte per
@@ -49,7 +52,8 @@ void PrefetchAhead(const TColor32* pixel) {
 constexpr std::uint32_t MaxPairsPerRun = 257;
 
 template <bool PrefetchEachPixel>
-TColor32 BoxAverageVector(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc, std::uint32_t OffSrc) {
+TColor32 BoxAverageVector(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc,
+                          std::uint32_t OffSrc) {
   const __m128i zero = _mm_setzero_si128();
   __m128i totals = zero;  // 32-bit lanes: blue, green, red, alpha
   for (std::uint32_t row = 0; row < Dly; ++row) {
@@ -63,7 +67,8 @@ TColor32 BoxAverageVector(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* 
         const __m128i twoPixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel));
         runSums = _mm_add_epi16(runSums, _mm_unpacklo_epi8(twoPixels, zero));
       }
-      totals = _mm_add_epi32(totals, _mm_add_epi32(_mm_unpacklo_epi16(runSums, zero), _mm_unpackhi_epi16(runSums, zero)));
+      totals = _mm_add_epi32(totals, _mm_add_epi32(_mm_unpacklo_epi16(runSums, zero),
+                                                   _mm_unpackhi_epi16(runSums, zero)));
       remaining -= 2 * pairs;
     }
     if (remaining != 0) {
@@ -79,7 +84,8 @@ TColor32 BoxAverageVector(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* 
 // ((a - b) * w + (b << 8)) >> 8 in every 16-bit lane with wrap-around arithmetic: a weighted by
 // w/256 and b by the rest, truncated, with no rounding bias.
 __m128i WeighLanes(__m128i a, __m128i b, __m128i weights) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(a, b), weights), _mm_slli_epi16(b, 8)), 8);
+  return _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(a, b), weights), _mm_slli_epi16(b, 8)), 8);
 }
 
 // The vector 2x2 mix. Each weight register multiplies the blue and red lanes by its low 16-bit
@@ -97,15 +103,19 @@ TColor32 MixNeighbourhoodVector(__m128i wx, __m128i wy, const TColor32* C11, con
 
 // The plain 2x2 mix goes through the CombineReg slot, which holds the plain combine whenever
 // the plain mixes are bound.
-TColor32 MixNeighbourhoodPlain(std::uint32_t wx, std::uint32_t wy, const TColor32* C11, const TColor32* C21) {
+TColor32 MixNeighbourhoodPlain(std::uint32_t wx, std::uint32_t wy, const TColor32* C11,
+                               const TColor32* C21) {
   return CombineReg(CombineReg(C11[0], C11[1], wx), CombineReg(C21[0], C21[1], wx), wy);
 }
 
-__m128i RepeatLowHalf(std::uint32_t weight) { return _mm_set1_epi16(static_cast<short>(weight & 0xFFFFu)); }
+__m128i RepeatLowHalf(std::uint32_t weight) {
+  return _mm_set1_epi16(static_cast<short>(weight & 0xFFFFu));
+}
 
 }  // namespace
 
-TColor32 BoxAverage_Plain(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc, std::uint32_t OffSrc) {
+TColor32 BoxAverage_Plain(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc,
+                          std::uint32_t OffSrc) {
   TLaneSums sums;
   for (std::uint32_t row = 0; row < Dly; ++row) {
     const TColor32* pixel = BlockRow(RowSrc, OffSrc, row);
@@ -119,27 +129,34 @@ TColor32 BoxAverage_Plain(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* 
   return ScaleLaneSums(sums, Dlx * Dly);
 }
 
-TColor32 BoxAverage_MMX(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc, std::uint32_t OffSrc) {
+TColor32 BoxAverage_MMX(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc,
+                        std::uint32_t OffSrc) {
   return BoxAverageVector<false>(Dlx, Dly, RowSrc, OffSrc);
 }
 
-TColor32 BoxAverage_3DNow(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc, std::uint32_t OffSrc) {
+TColor32 BoxAverage_3DNow(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc,
+                          std::uint32_t OffSrc) {
   return BoxAverageVector<true>(Dlx, Dly, RowSrc, OffSrc);
 }
 
-TColor32 BilinearCombine_Plain(std::uint32_t WX, std::uint32_t WY, const TColor32* C11, const TColor32* C21) {
+TColor32 BilinearCombine_Plain(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
+                               const TColor32* C21) {
   return MixNeighbourhoodPlain(std::min(WX >> 16, 255u), std::min(WY >> 16, 255u), C11, C21);
 }
 
-TColor32 BilinearCombine_MMX(std::uint32_t WX, std::uint32_t WY, const TColor32* C11, const TColor32* C21) {
-  return MixNeighbourhoodVector(_mm_set1_epi32(static_cast<int>(WX)), _mm_set1_epi32(static_cast<int>(WY)), C11, C21);
+TColor32 BilinearCombine_MMX(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
+                             const TColor32* C21) {
+  return MixNeighbourhoodVector(_mm_set1_epi32(static_cast<int>(WX)),
+                                _mm_set1_epi32(static_cast<int>(WY)), C11, C21);
 }
 
-TColor32 Interpolator_Plain(std::uint32_t WX, std::uint32_t WY, const TColor32* C11, const TColor32* C21) {
+TColor32 Interpolator_Plain(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
+                            const TColor32* C21) {
   return MixNeighbourhoodPlain(std::min(WX, 255u), std::min(WY, 255u), C11, C21);
 }
 
-TColor32 Interpolator_MMX(std::uint32_t WX, std::uint32_t WY, const TColor32* C11, const TColor32* C21) {
+TColor32 Interpolator_MMX(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
+                          const TColor32* C21) {
   return MixNeighbourhoodVector(RepeatLowHalf(WX), RepeatLowHalf(WY), C11, C21);
 }
 

@@ -25,7 +25,8 @@ void RequireBitmaps(const TBitmap32* dst, const TBitmap32* src) {
 // is the caller's error.
 bool ValidSourceRect(const TBitmap32& src, const TRect& srcRect) {
   if (IsRectEmpty(srcRect)) return false;
-  if (srcRect.Left < 0 || srcRect.Right > src.Width() || srcRect.Top < 0 || srcRect.Bottom > src.Height())
+  if (srcRect.Left < 0 || srcRect.Right > src.Width() || srcRect.Top < 0 ||
+      srcRect.Bottom > src.Height())
     throw ESrcInvalidException("Source rectangle is invalid");
   return true;
 }
@@ -44,27 +45,29 @@ TRect StretchClip(const TBitmap32& dst, const TRect& dstRect, const TRect& dstCl
 }
 
 // The block averaging that src.DrawTo(target.Bitmap, target.Rect) consists of, if it does.
-std::optional<TBlockAverageDraw> WholeRowBlockAverage(const TBitmap32& src, const TDrawTarget& target) {
+std::optional<TBlockAverageDraw> WholeRowBlockAverage(const TBitmap32& src,
+                                                      const TDrawTarget& target) {
   if (target.Bitmap == nullptr) return std::nullopt;
   TBitmap32& dst = *target.Bitmap;
   const TRect clip = StretchClip(dst, target.Rect, dst.ClipRect());
   const bool sameSize = src.Width() == target.Rect.Width() && src.Height() == target.Rect.Height();
-  if (src.Empty() || dst.Empty() || dst.MeasuringMode() || IsRectEmpty(clip) || sameSize || !src.Resampler())
+  if (src.Empty() || dst.Empty() || dst.MeasuringMode() || IsRectEmpty(clip) || sameSize ||
+      !src.Resampler())
     return std::nullopt;
-  return src.Resampler()->WholeRowBlockAverage(dst, target.Rect, clip, src, src.BoundsRect(), src.DrawMode(),
-                                               src.OnPixelCombine);
+  return src.Resampler()->WholeRowBlockAverage(dst, target.Rect, clip, src, src.BoundsRect(),
+                                               src.DrawMode(), src.OnPixelCombine);
 }
 
 // The bytes from the first source row the draw reads to the last.
 std::size_t SourceBytes(const TBlockAverageDraw& draw) {
-  return static_cast<std::size_t>(FixedMul(draw.Height, draw.StepY)) * static_cast<std::size_t>(draw.SourceStride) *
-         sizeof(TColor32);
+  return static_cast<std::size_t>(FixedMul(draw.Height, draw.StepY)) *
+         static_cast<std::size_t>(draw.SourceStride) * sizeof(TColor32);
 }
 
 // Whether the two draws write the same pixels, wherever they write them.
 bool SameAverages(const TBlockAverageDraw& a, const TBlockAverageDraw& b) {
-  return a.Source == b.Source && a.SourceStride == b.SourceStride && a.Width == b.Width && a.Height == b.Height &&
-         a.StepX == b.StepX && a.StepY == b.StepY;
+  return a.Source == b.Source && a.SourceStride == b.SourceStride && a.Width == b.Width &&
+         a.Height == b.Height && a.StepX == b.StepX && a.StepY == b.StepY;
 }
 
 // What each target's DrawTo consists of. Average is set when it is a block averaging; Twin,
@@ -82,7 +85,8 @@ std::vector<TTargetDraw> TargetDraws(const TBitmap32& src, std::span<const TDraw
     draws[k].Average = WholeRowBlockAverage(src, targets[k]);
     if (!draws[k].Average) continue;
     for (std::size_t earlier = 0; earlier < k && !draws[k].Twin; ++earlier)
-      if (draws[earlier].Average && !draws[earlier].Twin && SameAverages(*draws[earlier].Average, *draws[k].Average))
+      if (draws[earlier].Average && !draws[earlier].Twin &&
+          SameAverages(*draws[earlier].Average, *draws[k].Average))
         draws[k].Twin = earlier;
   }
   return draws;
@@ -104,7 +108,8 @@ void CopyToTwins(std::span<const TTargetDraw> draws, std::size_t k, std::vector<
 }
 
 bool HasTwins(std::span<const TTargetDraw> draws, std::size_t k) {
-  return std::any_of(draws.begin(), draws.end(), [k](const TTargetDraw& draw) { return draw.Twin == k; });
+  return std::any_of(draws.begin(), draws.end(),
+                     [k](const TTargetDraw& draw) { return draw.Twin == k; });
 }
 
 // The block averages to draw when every target's draw is one, from a source large enough for a
@@ -121,8 +126,9 @@ std::vector<TBlockAverageDraw> SharedWalkDraws(std::span<const TTargetDraw> draw
 
 }  // namespace
 
-void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const TBitmap32* src, const TRect& srcRect,
-                     TCustomResampler* resampler, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) {
+void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const TBitmap32* src,
+                     const TRect& srcRect, TCustomResampler* resampler, TDrawMode drawMode,
+                     const TPixelCombineEvent& combineCallback) {
   RequireBitmaps(dst, src);
   if (src->Empty() || dst->Empty()) return;
   if (InvisibleBlend(*src, drawMode)) return;
@@ -173,8 +179,9 @@ void DrawToEach(const TBitmap32& src, std::span<const TDrawTarget> targets, std:
   }
 }
 
-void BlockTransfer(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY, TRect dstClip, const TBitmap32* src,
-                   TRect srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) {
+void BlockTransfer(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY, TRect dstClip,
+                   const TBitmap32* src, TRect srcRect, TDrawMode drawMode,
+                   const TPixelCombineEvent& combineCallback) {
   RequireBitmaps(dst, src);
   if (dst->Empty() || src->Empty()) return;
   if (InvisibleBlend(*src, drawMode)) return;
@@ -200,8 +207,9 @@ void BlockTransfer(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY, TRect d
   dst->Changed(MakeRect(dstX, dstY, dstX + width, dstY + height), AREAINFO_RECT);
 }
 
-void TransferRows(TBitmap32& dst, const TRect& area, const TBitmap32& src, std::int32_t srcX, std::int32_t srcY,
-                  TDrawMode drawMode, const TPixelCombineEvent& combineCallback) {
+void TransferRows(TBitmap32& dst, const TRect& area, const TBitmap32& src, std::int32_t srcX,
+                  std::int32_t srcY, TDrawMode drawMode,
+                  const TPixelCombineEvent& combineCallback) {
   const std::int32_t width = area.Width();
   const TCombineMode combineMode = src.CombineMode();
   const std::uint32_t masterAlpha = src.MasterAlpha();

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "support/test_application.h"
@@ -37,12 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorTextTest,
     ::testing::Values(TextCase{"File not found", "File not found."},
                       TextCase{"Cannot render ($80040218).", "Cannot render ($80040218)."},
-                      TextCase{"Range 0 to 9", "Range 0 to 9."},   // digits sort after '.'
-                      TextCase{"In C:/", "In C:/."},               // so does '/'
-                      TextCase{"Stop!", "Stop!"},                  // '!' sorts before it
-                      TextCase{"Missing -", "Missing -"},          // so does '-'
+                      TextCase{"Range 0 to 9", "Range 0 to 9."},  // digits sort after '.'
+                      TextCase{"In C:/", "In C:/."},              // so does '/'
+                      TextCase{"Stop!", "Stop!"},                 // '!' sorts before it
+                      TextCase{"Missing -", "Missing -"},         // so does '-'
                       TextCase{"Trailing space ", "Trailing space "},
-                      TextCase{"(nothing)", "(nothing)"},          // ')' too
+                      TextCase{"(nothing)", "(nothing)"},  // ')' too
                       TextCase{"Fichier illisible \xC3\xA9", "Fichier illisible \xC3\xA9."},
                       TextCase{"", ""}));
 
@@ -99,7 +99,8 @@ TEST_F(ApplicationTest, AnErrorEscapingAHandlerIsShownOnceBackInTheEventLoopAndT
 
 TEST_F(ApplicationTest, TheErrorBoxShowsItsTextAsPlainText) {
   const QString text = QStringLiteral("Could not read <b>x</b>.avi &amp; more.");
-  const std::unique_ptr<QMessageBox> box = CreateErrorBox(nullptr, QStringLiteral("quadrelle"), text);
+  const std::unique_ptr<QMessageBox> box =
+      CreateErrorBox(nullptr, QStringLiteral("quadrelle"), text);
   EXPECT_EQ(box->textFormat(), Qt::PlainText);
   EXPECT_EQ(box->text(), text);
   EXPECT_EQ(box->windowTitle(), "quadrelle");
@@ -108,7 +109,8 @@ TEST_F(ApplicationTest, TheErrorBoxShowsItsTextAsPlainText) {
 }
 
 TEST_F(ApplicationTest, AnErrorEscapingStartUpIsShownAndEndsTheProgramWithAFailure) {
-  const int status = testing::TestApplication().Run([] { throw std::runtime_error("No video output"); });
+  const int status =
+      testing::TestApplication().Run([] { throw std::runtime_error("No video output"); });
   EXPECT_EQ(status, EXIT_FAILURE);
   ASSERT_EQ(ShownErrors().size(), 1u);
   EXPECT_EQ(ShownErrors()[0].Text, "No video output.");
@@ -174,11 +176,12 @@ TEST_P(PreferX11PlatformTest, TriesX11FirstWhereThereIsADisplayUnlessTheUserChos
   EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.Expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, PreferX11PlatformTest,
-                         ::testing::Values(TPlatformCase{nullptr, ":0", "xcb;wayland"},  // XWayland there
-                                           TPlatformCase{nullptr, nullptr, ""},           // Wayland alone
-                                           TPlatformCase{"wayland", ":0", "wayland"},      // the user's choice
-                                           TPlatformCase{"offscreen", nullptr, "offscreen"}));
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, PreferX11PlatformTest,
+    ::testing::Values(TPlatformCase{nullptr, ":0", "xcb;wayland"},  // XWayland there
+                      TPlatformCase{nullptr, nullptr, ""},          // Wayland alone
+                      TPlatformCase{"wayland", ":0", "wayland"},    // the user's choice
+                      TPlatformCase{"offscreen", nullptr, "offscreen"}));
 
 }  // namespace
 }  // namespace quadrelle

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/window/main_form.h"
+#include "app/window/paint_box32.h"
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
-#include "app/window/paint_box32.h"
 #include "frame/stage_fit.h"
 #include "support/colour_nearness.h"
 #include "support/shown_main_form.h"
@@ -31,8 +31,8 @@ namespace quadrelle {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ProcessEventsFor;
 using testing::NearColour;
+using testing::ProcessEventsFor;
 using testing::ProcessEventsUntil;
 using testing::ShownErrors;
 
@@ -41,12 +41,13 @@ constexpr TColor32 kBlue = 0x0000FF;
 
 // One MPEG-TS clip of a single colour, one second long, as a TV recording's pieces are.
 fs::path Clip(const char* colour, int width, int height) {
-  return testing::RecordedMovie(std::string("clip-") + colour + "-" + std::to_string(width) + "x" + std::to_string(height),
-                                "videotestsrc num-buffers=10 pattern=" + std::string(colour) +
-                                    " ! video/x-raw,format=I420,width=" + std::to_string(width) +
-                                    ",height=" + std::to_string(height) +
-                                    ",framerate=10/1 ! avenc_mpeg4 ! mpeg4videoparse ! mpegtsmux ! filesink name=sink",
-                                ".ts");
+  return testing::RecordedMovie(
+      std::string("clip-") + colour + "-" + std::to_string(width) + "x" + std::to_string(height),
+      "videotestsrc num-buffers=10 pattern=" + std::string(colour) +
+          " ! video/x-raw,format=I420,width=" + std::to_string(width) +
+          ",height=" + std::to_string(height) +
+          ",framerate=10/1 ! avenc_mpeg4 ! mpeg4videoparse ! mpegtsmux ! filesink name=sink",
+      ".ts");
 }
 
 // Clips joined byte for byte, as `cat` joins them: the picture size changes where they meet.
@@ -64,16 +65,20 @@ QString Caption(int width, int height) { return QStringLiteral("%1 x %2").arg(wi
 // it black. A picture of another shape misses an edge or covers a bar.
 bool ShowsFitted(TPaintBox32* view, int frameWidth, int frameHeight, TColor32 colour) {
   if (!view->BufferValid()) return false;
-  const TRect fitted = FitFrameToStage(frameWidth, frameHeight, view->DeviceWidth(), view->DeviceHeight());
+  const TRect fitted =
+      FitFrameToStage(frameWidth, frameHeight, view->DeviceWidth(), view->DeviceHeight());
   const TBitmap32& buffer = view->Buffer();
   const int middleX = (fitted.Left + fitted.Right) / 2;
   const int middleY = (fitted.Top + fitted.Bottom) / 2;
-  for (const auto& [x, y] : {std::pair{middleX, middleY}, std::pair{fitted.Left, middleY}, std::pair{fitted.Right - 1, middleY},
-                             std::pair{middleX, fitted.Top}, std::pair{middleX, fitted.Bottom - 1}})
+  for (const auto& [x, y] : {std::pair{middleX, middleY}, std::pair{fitted.Left, middleY},
+                             std::pair{fitted.Right - 1, middleY}, std::pair{middleX, fitted.Top},
+                             std::pair{middleX, fitted.Bottom - 1}})
     if (!NearColour(buffer.GetPixel(x, y), colour, 48)) return false;
-  if (fitted.Left > 0 && (buffer.GetPixel(fitted.Left - 1, middleY) != 0 || buffer.GetPixel(fitted.Right, middleY) != 0))
+  if (fitted.Left > 0 && (buffer.GetPixel(fitted.Left - 1, middleY) != 0 ||
+                          buffer.GetPixel(fitted.Right, middleY) != 0))
     return false;
-  if (fitted.Top > 0 && (buffer.GetPixel(middleX, fitted.Top - 1) != 0 || buffer.GetPixel(middleX, fitted.Bottom) != 0))
+  if (fitted.Top > 0 && (buffer.GetPixel(middleX, fitted.Top - 1) != 0 ||
+                         buffer.GetPixel(middleX, fitted.Bottom) != 0))
     return false;
   return true;
 }
@@ -103,9 +108,10 @@ class ChangingMovieTest : public ::testing::Test {
   testing::TShownMainForm window_;
 };
 
-TEST_F(ChangingMovieTest, APictureSizeThatChangesMidStreamIsShownAtEachSizeWithTheCaptionFollowing) {
-  const fs::path movie =
-      Joined("size-changes", {Clip("red", 160, 120), Clip("blue", 192, 108), Clip("red", 160, 120)});
+TEST_F(ChangingMovieTest,
+       APictureSizeThatChangesMidStreamIsShownAtEachSizeWithTheCaptionFollowing) {
+  const fs::path movie = Joined(
+      "size-changes", {Clip("red", 160, 120), Clip("blue", 192, 108), Clip("red", 160, 120)});
   window_.Open(movie);
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   EXPECT_EQ(window_->windowTitle(), Caption(160, 120));
@@ -147,17 +153,19 @@ TEST_F(ChangingMovieTest, AMovieWithoutVideoAfterOneWithVideoLeavesEveryViewBlac
 // A wide NTSC DVD's pixels, 32:27: 160 x 120 stored, 190 x 120 (189.6 rounded) on screen, in
 // every view alike.
 TEST_F(ChangingMovieTest, EveryViewKeepsTheMoviesDisplayShape) {
-  const fs::path movie = testing::RecordedMovie(
-      "wide-pixels-32-27",
-      "videotestsrc num-buffers=10 pattern=red ! "
-      "video/x-raw,format=I420,width=160,height=120,framerate=10/1,pixel-aspect-ratio=32/27 ! avenc_mpeg4 ! avimux ! "
-      "filesink name=sink");
+  const fs::path movie =
+      testing::RecordedMovie("wide-pixels-32-27",
+                             "videotestsrc num-buffers=10 pattern=red ! "
+                             "video/x-raw,format=I420,width=160,height=120,framerate=10/"
+                             "1,pixel-aspect-ratio=32/27 ! avenc_mpeg4 ! avimux ! "
+                             "filesink name=sink");
   ASSERT_TRUE(window_->VideoWindow->DrawsFrames());
   window_.Open(movie);
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   EXPECT_EQ(window_->windowTitle(), Caption(160, 120)) << "the caption keeps the stored size";
   for (TPaintBox32* view : Views()) {
-    EXPECT_TRUE(ProcessEventsUntil([&] { return ShowsFitted(view, 190, 120, kRed); })) << view->objectName().toStdString();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ShowsFitted(view, 190, 120, kRed); }))
+        << view->objectName().toStdString();
   }
 }
 
@@ -185,18 +193,22 @@ struct TPart {
 constexpr TPart kSoundOnly{nullptr, nullptr, 0, 0, 0};
 
 fs::path PartMovie(const TContainer& container, const TPart& part) {
-  const std::string sound = "audiotestsrc num-buffers=50 samplesperbuffer=1920 ! audioconvert ! "
-                            "audio/x-raw,rate=48000,channels=2 ! " + std::string(container.SoundEncoder);
+  const std::string sound =
+      "audiotestsrc num-buffers=50 samplesperbuffer=1920 ! audioconvert ! "
+      "audio/x-raw,rate=48000,channels=2 ! " +
+      std::string(container.SoundEncoder);
   if (!part.VideoEncoder)
     return testing::RecordedMovie("part-sound",
-                                  sound + " ! " + container.Muxer + " ! filesink name=sink", container.Extension);
+                                  sound + " ! " + container.Muxer + " ! filesink name=sink",
+                                  container.Extension);
   const std::string size = std::to_string(part.Width) + "x" + std::to_string(part.Height);
   const std::string encoder = part.VideoEncoder;
   return testing::RecordedMovie(
       "part-" + encoder.substr(0, encoder.find(' ')) + "-" + part.Colour + "-" + size,
-      "videotestsrc num-buffers=50 pattern=" + std::string(part.Colour) + " ! video/x-raw,format=I420,width=" +
-          std::to_string(part.Width) + ",height=" + std::to_string(part.Height) + ",framerate=25/1 ! " + encoder +
-          " ! " + container.Muxer + " name=mux ! filesink name=sink " + sound + " ! mux.",
+      "videotestsrc num-buffers=50 pattern=" + std::string(part.Colour) +
+          " ! video/x-raw,format=I420,width=" + std::to_string(part.Width) +
+          ",height=" + std::to_string(part.Height) + ",framerate=25/1 ! " + encoder + " ! " +
+          container.Muxer + " name=mux ! filesink name=sink " + sound + " ! mux.",
       container.Extension);
 }
 
@@ -250,7 +262,8 @@ TEST_P(JoinedMovieTest, EveryPartPlaysAndTheCaptionFollowsEachChange) {
   const TJoinedMovie& movie = GetParam();
   std::vector<fs::path> parts;
   for (const TPart& part : movie.Parts) parts.push_back(PartMovie(*movie.Container, part));
-  const fs::path joined = parts.front().parent_path() / (std::string("joined-") + movie.Name + movie.Container->Extension);
+  const fs::path joined = parts.front().parent_path() /
+                          (std::string("joined-") + movie.Name + movie.Container->Extension);
   {
     std::ofstream out(joined, std::ios::binary | std::ios::trunc);
     for (const fs::path& part : parts) out << std::ifstream(part, std::ios::binary).rdbuf();
@@ -264,7 +277,8 @@ TEST_P(JoinedMovieTest, EveryPartPlaysAndTheCaptionFollowsEachChange) {
     SCOPED_TRACE("part " + std::to_string(index + 1));
     if (part.VideoEncoder) {
       ASSERT_TRUE(ProcessEventsUntil([&] {
-        return window_->windowTitle() == Caption(part.Width, part.Height) && FrameBitmapShows(*window_->FrameBitmap, part);
+        return window_->windowTitle() == Caption(part.Width, part.Height) &&
+               FrameBitmapShows(*window_->FrameBitmap, part);
       })) << window_->windowTitle().toStdString();
       continue;
     }
@@ -279,16 +293,20 @@ TEST_P(JoinedMovieTest, EveryPartPlaysAndTheCaptionFollowsEachChange) {
     EXPECT_TRUE(FrameBitmapShows(*window_->FrameBitmap, last));
   }
   // Nearly every picture of every part, not a part's last few only.
-  const std::uint64_t pictures = 50 * std::count_if(movie.Parts.begin(), movie.Parts.end(), [](const TPart& part) {
-                                   return part.VideoEncoder != nullptr;
-                                 });
-  EXPECT_TRUE(ProcessEventsUntil([&] { return window_->SampleGrabber.FramesDelivered() * 10 >= pictures * 9; }))
-      << window_->SampleGrabber.FramesDelivered() << " of " << pictures;
+  const std::uint64_t pictures =
+      50 * std::count_if(movie.Parts.begin(), movie.Parts.end(),
+                         [](const TPart& part) { return part.VideoEncoder != nullptr; });
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    return window_->SampleGrabber.FramesDelivered() * 10 >= pictures * 9;
+  })) << window_->SampleGrabber.FramesDelivered()
+      << " of " << pictures;
   EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, JoinedMovieTest, ::testing::ValuesIn(kJoinedMovies),
-                         [](const ::testing::TestParamInfo<TJoinedMovie>& movie) { return std::string(movie.param.Name); });
+                         [](const ::testing::TestParamInfo<TJoinedMovie>& movie) {
+                           return std::string(movie.param.Name);
+                         });
 
 }  // namespace
 }  // namespace quadrelle

@@ -32,7 +32,8 @@ TEST_P(ParseCommandLineTest, TellsTheWindowFromTheAnswersAndFindsTheMovie) {
   const TCommandLine commandLine = ParseCommandLine(arguments);
   EXPECT_EQ(commandLine.Action, GetParam().action);
   EXPECT_EQ(commandLine.Movie, QString::fromUtf8(GetParam().movie));
-  EXPECT_EQ(commandLine.Problem.isEmpty(), GetParam().action != caUsageError) << commandLine.Problem.toStdString();
+  EXPECT_EQ(commandLine.Problem.isEmpty(), GetParam().action != caUsageError)
+      << commandLine.Problem.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,9 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TParseCase{"MovieNamedLikeAnOption", {"--", "--help"}, caRun, "--help"},
                       TParseCase{"MovieNamedDashDash", {"--", "--"}, caRun, "--"},
                       TParseCase{"OptionAfterAMovie", {"movie.avi", "--full"}, caUsageError, ""},
-                      TParseCase{"TwoMoviesAfterDashDash", {"--", "a.avi", "b.avi"}, caUsageError, ""},
+                      TParseCase{
+                          "TwoMoviesAfterDashDash", {"--", "a.avi", "b.avi"}, caUsageError, ""},
                       TParseCase{"EmptyName", {""}, caUsageError, ""}),
-    [](const ::testing::TestParamInfo<TParseCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<TParseCase>& param) {
+      return std::string(param.param.name);
+    });
 
 struct TProgramCase {
   const char* name;
@@ -68,7 +72,8 @@ class ProgramCommandLineTest : public ::testing::TestWithParam<TProgramCase> {};
 TEST_P(ProgramCommandLineTest, AnswersWithoutAWindowAndEndsWithTheConventionalStatus) {
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(QString::fromLatin1(name));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    environment.remove(QString::fromLatin1(name));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(QUADRELLE_PROGRAM_FILE), GetParam().arguments);
@@ -78,7 +83,8 @@ TEST_P(ProgramCommandLineTest, AnswersWithoutAWindowAndEndsWithTheConventionalSt
   const std::string out = program.readAllStandardOutput().toStdString();
   const std::string error = program.readAllStandardError().toStdString();
   EXPECT_EQ(out.substr(0, std::char_traits<char>::length(GetParam().out)), GetParam().out) << out;
-  EXPECT_EQ(error.substr(0, std::char_traits<char>::length(GetParam().error)), GetParam().error) << error;
+  EXPECT_EQ(error.substr(0, std::char_traits<char>::length(GetParam().error)), GetParam().error)
+      << error;
   EXPECT_TRUE(*GetParam().out == '\0' ? out.empty() : error.empty()) << out << error;
   if (GetParam().exitCode == 2) {
     EXPECT_NE(error.find(kUsageStart), std::string::npos) << "the usage follows";
@@ -88,15 +94,31 @@ TEST_P(ProgramCommandLineTest, AnswersWithoutAWindowAndEndsWithTheConventionalSt
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ProgramCommandLineTest,
     ::testing::Values(
-        TProgramCase{"Help", {"--help"}, 0, kUsageStart, ""}, TProgramCase{"ShortHelp", {"-h"}, 0, kUsageStart, ""},
+        TProgramCase{"Help", {"--help"}, 0, kUsageStart, ""},
+        TProgramCase{"ShortHelp", {"-h"}, 0, kUsageStart, ""},
         TProgramCase{"Version", {"--version"}, 0, "quadrelle " QUADRELLE_VERSION "\n", ""},
-        TProgramCase{"UnknownOption", {"--fullscreen"}, 2, "", "quadrelle: unknown option \"--fullscreen\"\n"},
-        TProgramCase{"UnknownShortOption", {"-x", "movie.avi"}, 2, "", "quadrelle: unknown option \"-x\"\n"},
+        TProgramCase{"UnknownOption",
+                     {"--fullscreen"},
+                     2,
+                     "",
+                     "quadrelle: unknown option \"--fullscreen\"\n"},
+        TProgramCase{
+            "UnknownShortOption", {"-x", "movie.avi"}, 2, "", "quadrelle: unknown option \"-x\"\n"},
         TProgramCase{"Dash", {"-"}, 2, "", "quadrelle: unknown option \"-\"\n"},
         // The toolkit's own options are not taken either: its settings come from the environment.
-        TProgramCase{"ToolkitOption", {"-platform", "offscreen"}, 2, "", "quadrelle: unknown option \"-platform\"\n"},
-        TProgramCase{"TwoMovies", {"a.avi", "b.avi"}, 2, "", "quadrelle: one movie at a time, not also \"b.avi\"\n"}),
-    [](const ::testing::TestParamInfo<TProgramCase>& param) { return std::string(param.param.name); });
+        TProgramCase{"ToolkitOption",
+                     {"-platform", "offscreen"},
+                     2,
+                     "",
+                     "quadrelle: unknown option \"-platform\"\n"},
+        TProgramCase{"TwoMovies",
+                     {"a.avi", "b.avi"},
+                     2,
+                     "",
+                     "quadrelle: one movie at a time, not also \"b.avi\"\n"}),
+    [](const ::testing::TestParamInfo<TProgramCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace quadrelle

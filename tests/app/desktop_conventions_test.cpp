@@ -85,7 +85,8 @@ struct TRefusedDrop {
 
 void PrintTo(const TRefusedDrop& drop, std::ostream* stream) { *stream << drop.Name; }
 
-class RefusedDropTest : public DesktopConventionsTest, public ::testing::WithParamInterface<TRefusedDrop> {};
+class RefusedDropTest : public DesktopConventionsTest,
+                        public ::testing::WithParamInterface<TRefusedDrop> {};
 
 TEST_P(RefusedDropTest, ShowsOneMessageAndKeepsWhatPlays) {
   Drop({FileUrl(TestMovie(testing::tmRawSilent))});
@@ -93,7 +94,8 @@ TEST_P(RefusedDropTest, ShowsOneMessageAndKeepsWhatPlays) {
   const testing::TScratchDirectory scratch("dropped");
   Drop({GetParam().Url(scratch.Path())});
   ASSERT_EQ(ShownErrors().size(), 1u);
-  EXPECT_TRUE(ShownErrors()[0].Text.contains(QString::fromUtf8(GetParam().Says))) << ShownErrors()[0].Text.toStdString();
+  EXPECT_TRUE(ShownErrors()[0].Text.contains(QString::fromUtf8(GetParam().Says)))
+      << ShownErrors()[0].Text.toStdString();
   EXPECT_EQ(window_->windowTitle(), "64 x 48");
   EXPECT_EQ(window_->FilterGraph.Pipeline(), playing) << "the movie was not stopped";
   EXPECT_EQ(StateOf(window_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
@@ -106,34 +108,41 @@ QUrl WrittenFile(const fs::path& folder, const char* name, const std::string& te
 }
 
 const std::string kLetter =
-    "Dear friend,\nthe film you asked about is on the shelf by the door, in the red box. Take it with you when you "
+    "Dear friend,\nthe film you asked about is on the shelf by the door, in the red box. Take it "
+    "with you when you "
     "come on Sunday, and bring back the one you borrowed last month.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, RefusedDropTest,
     ::testing::Values(
-        TRefusedDrop{"Remote", [](const fs::path&) { return QUrl("https://example.org/movie.avi"); }, "on this computer"},
-        TRefusedDrop{"Folder", [](const fs::path& folder) { return FileUrl(folder); }, "is a folder, not a movie"},
+        TRefusedDrop{"Remote",
+                     [](const fs::path&) { return QUrl("https://example.org/movie.avi"); },
+                     "on this computer"},
+        TRefusedDrop{"Folder", [](const fs::path& folder) { return FileUrl(folder); },
+                     "is a folder, not a movie"},
         // A music player's list of files on this computer.
         TRefusedDrop{"M3u",
                      [](const fs::path& folder) {
                        return WrittenFile(folder, "list.m3u",
-                                          "#EXTM3U\n#EXTINF:2,Colour bars\n" + TestMovie(testing::tmRawSilent).string() + "\n");
+                                          "#EXTM3U\n#EXTINF:2,Colour bars\n" +
+                                              TestMovie(testing::tmRawSilent).string() + "\n");
                      },
                      "list.m3u is a playlist, not a movie"},
         // A streaming manifest saved from the web.
         TRefusedDrop{"M3u8",
                      [](const fs::path& folder) {
-                       return WrittenFile(folder, "stream.m3u8",
-                                          "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n"
-                                          "part0.ts\n#EXTINF:2.0,\npart1.ts\n#EXT-X-ENDLIST\n");
+                       return WrittenFile(
+                           folder, "stream.m3u8",
+                           "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n"
+                           "part0.ts\n#EXTINF:2.0,\npart1.ts\n#EXT-X-ENDLIST\n");
                      },
                      "stream.m3u8 is a playlist, not a movie"},
         TRefusedDrop{"Pls",
                      [](const fs::path& folder) {
-                       return WrittenFile(folder, "list.pls",
-                                          "[playlist]\nFile1=" + TestMovie(testing::tmRawSilent).string() +
-                                              "\nTitle1=Colour bars\nLength1=2\nNumberOfEntries=1\nVersion=2\n");
+                       return WrittenFile(
+                           folder, "list.pls",
+                           "[playlist]\nFile1=" + TestMovie(testing::tmRawSilent).string() +
+                               "\nTitle1=Colour bars\nLength1=2\nNumberOfEntries=1\nVersion=2\n");
                      },
                      "list.pls is a playlist, not a movie"},
         TRefusedDrop{"Picture",
@@ -144,9 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
                        return FileUrl(folder / "still.png");
                      },
                      "still.png is a picture, not a movie"},
-        TRefusedDrop{"Text", [](const fs::path& folder) { return WrittenFile(folder, "letter.txt", kLetter); },
-                     "letter.txt is text, not a movie"}),
-    [](const ::testing::TestParamInfo<TRefusedDrop>& param) { return std::string(param.param.Name); });
+        TRefusedDrop{
+            "Text",
+            [](const fs::path& folder) { return WrittenFile(folder, "letter.txt", kLetter); },
+            "letter.txt is text, not a movie"}),
+    [](const ::testing::TestParamInfo<TRefusedDrop>& param) {
+      return std::string(param.param.Name);
+    });
 
 // Files that are no movie, made in the folder; the path to open.
 struct TNotAMovie {
@@ -220,16 +233,20 @@ TEST_P(NotAMovieTest, IsRefusedInOneMessageNamingItWhileTheMoviePlaysOn) {
   EXPECT_EQ(window_->FilterGraph.Pipeline(), playing) << "the movie was not stopped";
   EXPECT_EQ(StateOf(playing), GST_STATE_PLAYING);
   EXPECT_GE(PositionOf(playing), before) << "it goes on from where it was";
-  EXPECT_TRUE(ProcessEventsUntil([&] { return window_->SampleGrabber.FramesDelivered() > framesBefore + 1; }));
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return window_->SampleGrabber.FramesDelivered() > framesBefore + 1; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, NotAMovieTest, ::testing::Combine(::testing::ValuesIn(kNotMovies), ::testing::Values(owDialog, owDrop)),
-                         [](const ::testing::TestParamInfo<std::tuple<TNotAMovie, TOpenWay>>& param) {
-                           return std::string(std::get<0>(param.param).Name) +
-                                  (std::get<1>(param.param) == owDialog ? "InTheDialog" : "Dropped");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotAMovieTest,
+    ::testing::Combine(::testing::ValuesIn(kNotMovies), ::testing::Values(owDialog, owDrop)),
+    [](const ::testing::TestParamInfo<std::tuple<TNotAMovie, TOpenWay>>& param) {
+      return std::string(std::get<0>(param.param).Name) +
+             (std::get<1>(param.param) == owDialog ? "InTheDialog" : "Dropped");
+    });
 
-TEST_F(DesktopConventionsTest, AClickOnTheVideoAndThePlayPauseKeyPauseAndResumeAndSeekingShowsThePausedFrame) {
+TEST_F(DesktopConventionsTest,
+       AClickOnTheVideoAndThePlayPauseKeyPauseAndResumeAndSeekingShowsThePausedFrame) {
   testing::TDeliveredTimes delivered(window_.Form());
   window_.Open(TestMovie(testing::tmLongSilent));
   // Until the bar knows the movie's length (150 s), it cannot seek.
@@ -253,10 +270,12 @@ TEST_F(DesktopConventionsTest, AClickOnTheVideoAndThePlayPauseKeyPauseAndResumeA
   ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.Times().back() == 75.0; }));
   EXPECT_TRUE(window_->FilterGraph.Paused());
 
-  QTest::sendKeyEvent(QTest::Click, &window_.Form(), Qt::Key_MediaTogglePlayPause, QString(), Qt::NoModifier);
+  QTest::sendKeyEvent(QTest::Click, &window_.Form(), Qt::Key_MediaTogglePlayPause, QString(),
+                      Qt::NoModifier);
   ASSERT_TRUE(ProcessEventsUntil([&] { return !window_->FilterGraph.Paused(); }));
   EXPECT_EQ(StateOf(pipeline), GST_STATE_PLAYING);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.Times().back() >= 76.0; }, 3000)) << "goes on from there";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.Times().back() >= 76.0; }, 3000))
+      << "goes on from there";
 
   // Paused again, the next open plays as before.
   QTest::sendKeyEvent(QTest::Click, &window_.Form(), Qt::Key_MediaPlay, QString(), Qt::NoModifier);
@@ -269,11 +288,13 @@ TEST_F(DesktopConventionsTest, AClickOnTheVideoAndThePlayPauseKeyPauseAndResumeA
 
 // A start that failed leaves the movie neither playing nor paused; the key must still set it
 // going. A lost clock is recovered from without undoing a pause or restarting the movie.
-TEST_F(DesktopConventionsTest, ThePlayPauseKeyWorksAfterAFailedStartAndALostClockKeepsWhatTheUserChose) {
+TEST_F(DesktopConventionsTest,
+       ThePlayPauseKeyWorksAfterAFailedStartAndALostClockKeepsWhatTheUserChose) {
   window_.Open(TestMovie(testing::tmLongSilent));
   GstElement* pipeline = window_->FilterGraph.Pipeline();
   const auto pressPlayPause = [&] {
-    QTest::sendKeyEvent(QTest::Click, &window_.Form(), Qt::Key_MediaTogglePlayPause, QString(), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, &window_.Form(), Qt::Key_MediaTogglePlayPause, QString(),
+                        Qt::NoModifier);
   };
   const auto loseClock = [&] {
     GstClock* clock = gst_pipeline_get_clock(GST_PIPELINE(pipeline));
@@ -325,7 +346,8 @@ TEST_F(DesktopConventionsTest, CtrlOOpensTheDialogAndCtrlWAndCtrlQCloseTheWindow
     return movie;
   });
   QTest::keyClick(&window_.Form(), Qt::Key_O, Qt::ControlModifier);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return choices == 1 && window_->windowTitle() == "64 x 48"; }));
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return choices == 1 && window_->windowTitle() == "64 x 48"; }));
   QTest::keyClick(window_->Button1, Qt::Key_O, Qt::AltModifier);
   ASSERT_TRUE(ProcessEventsUntil([&] { return choices == 2; })) << "the button's access key";
 
@@ -335,7 +357,8 @@ TEST_F(DesktopConventionsTest, CtrlOOpensTheDialogAndCtrlWAndCtrlQCloseTheWindow
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_.Form()));
     const int choicesBefore = choices;
     QTest::keyClick(&window_.Form(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return choices > choicesBefore && window_->FilterGraph.Active(); }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return choices > choicesBefore && window_->FilterGraph.Active(); }));
     QTest::keyClick(&window_.Form(), key, Qt::ControlModifier);
     EXPECT_TRUE(ProcessEventsUntil([&] { return !window_->isVisible(); }));
     EXPECT_FALSE(window_->FilterGraph.Active()) << "closed through the close handler";
@@ -390,15 +413,18 @@ struct TContainerCase {
   const char* Extension;
 };
 
-class ContainerTest : public DesktopConventionsTest, public ::testing::WithParamInterface<TContainerCase> {};
+class ContainerTest : public DesktopConventionsTest,
+                      public ::testing::WithParamInterface<TContainerCase> {};
 
 TEST_P(ContainerTest, AMovieInAnotherContainerPlaysThroughTheSameGraph) {
-  const fs::path movie = testing::RecordedMovie(GetParam().Name, GetParam().Pipeline, GetParam().Extension);
+  const fs::path movie =
+      testing::RecordedMovie(GetParam().Name, GetParam().Pipeline, GetParam().Extension);
   // Each open lets the graph bring its elements to PAUSED in another order, with the movie's
   // own splitter among them.
   for (int open = 1; open <= 3; ++open) {
     Drop({FileUrl(movie)});
-    ASSERT_TRUE(ShownErrors().empty()) << "open " << open << ": " << ShownErrors().front().Text.toStdString();
+    ASSERT_TRUE(ShownErrors().empty())
+        << "open " << open << ": " << ShownErrors().front().Text.toStdString();
     EXPECT_EQ(window_->windowTitle(), "96 x 64");
     EXPECT_EQ(StateOf(window_->FilterGraph.Pipeline()), GST_STATE_PLAYING);
   }
@@ -407,20 +433,27 @@ TEST_P(ContainerTest, AMovieInAnotherContainerPlaysThroughTheSameGraph) {
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ContainerTest,
-    ::testing::Values(
-        TContainerCase{"mp4", "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 "
-                              "! avenc_mpeg4 ! mp4mux ! filesink name=sink",
-                       ".mp4"},
-        TContainerCase{"ogg_with_sound",
-                       "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 "
-                       "! theoraenc ! oggmux name=mux ! filesink name=sink "
-                       "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=2 ! "
-                       "audioconvert ! vorbisenc ! mux.",
-                       ".ogg"},
-        TContainerCase{"matroska", "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 "
-                                   "! avenc_mpeg4 ! matroskamux ! filesink name=sink",
-                       ".mkv"}),
-    [](const ::testing::TestParamInfo<TContainerCase>& param) { return std::string(param.param.Name); });
+    ::testing::Values(TContainerCase{"mp4",
+                                     "videotestsrc pattern=smpte num-buffers=20 ! "
+                                     "video/x-raw,width=96,height=64,framerate=10/1 "
+                                     "! avenc_mpeg4 ! mp4mux ! filesink name=sink",
+                                     ".mp4"},
+                      TContainerCase{"ogg_with_sound",
+                                     "videotestsrc pattern=smpte num-buffers=20 ! "
+                                     "video/x-raw,width=96,height=64,framerate=10/1 "
+                                     "! theoraenc ! oggmux name=mux ! filesink name=sink "
+                                     "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! "
+                                     "audio/x-raw,rate=48000,channels=2 ! "
+                                     "audioconvert ! vorbisenc ! mux.",
+                                     ".ogg"},
+                      TContainerCase{"matroska",
+                                     "videotestsrc pattern=smpte num-buffers=20 ! "
+                                     "video/x-raw,width=96,height=64,framerate=10/1 "
+                                     "! avenc_mpeg4 ! matroskamux ! filesink name=sink",
+                                     ".mkv"}),
+    [](const ::testing::TestParamInfo<TContainerCase>& param) {
+      return std::string(param.param.Name);
+    });
 
 }  // namespace
 }  // namespace quadrelle

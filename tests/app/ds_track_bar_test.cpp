@@ -36,19 +36,23 @@ class DSTrackBarTest : public ::testing::Test {
     playback_.FilterGraph.RenderFile(testing::PathText(testing::TestMovie(movie)));
   }
 
-  std::int64_t Position() { return playback_.FilterGraph.PlayingPosition()->Current().value_or(-1); }
+  std::int64_t Position() {
+    return playback_.FilterGraph.PlayingPosition()->Current().value_or(-1);
+  }
 
   // Moves the paused graph and waits until it stands there.
   void SeekTo(std::int64_t position) {
     ASSERT_TRUE(playback_.FilterGraph.PlayingPosition()->SeekTo(position));
-    ASSERT_EQ(gst_element_get_state(playback_.FilterGraph.Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
-              GST_STATE_CHANGE_SUCCESS);
+    ASSERT_EQ(
+        gst_element_get_state(playback_.FilterGraph.Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
+        GST_STATE_CHANGE_SUCCESS);
   }
 
   void Mouse(QEvent::Type type, Qt::MouseButton button) {
     const QPointF point(5, 5);
     QMouseEvent event(type, point, bar_.mapToGlobal(point), button,
-                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, Qt::NoModifier);
+                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(&bar_, &event);
   }
 
@@ -69,8 +73,9 @@ TEST_F(DSTrackBarTest, FollowsInWholeSecondsAndReleasingTheThumbSeeksToItsShareO
   bar_.FollowGraph();
   EXPECT_EQ(bar_.value(), 75) << "no following while the left button is held";
   Mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
-  ASSERT_EQ(gst_element_get_state(playback_.FilterGraph.Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
-            GST_STATE_CHANGE_SUCCESS);
+  ASSERT_EQ(
+      gst_element_get_state(playback_.FilterGraph.Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
+      GST_STATE_CHANGE_SUCCESS);
   EXPECT_EQ(Position(), 75 * kSecond);
   bar_.FollowGraph();
   EXPECT_EQ(bar_.value(), 75);
@@ -115,11 +120,13 @@ TEST_F(DSTrackBarTest, OnlyAClockOtherThanTheOnePlaybackStartedWithSeeksToTheSta
   Render(testing::tmLongSilent);
   SeekTo(40 * kSecond);
   const auto announce = [&](GstClock* clock) {
-    GstMessage* message = gst_message_new_new_clock(GST_OBJECT(playback_.FilterGraph.Pipeline()), clock);
+    GstMessage* message =
+        gst_message_new_new_clock(GST_OBJECT(playback_.FilterGraph.Pipeline()), clock);
     bar_.GraphMessage(*message);
     gst_message_unref(message);
-    ASSERT_EQ(gst_element_get_state(playback_.FilterGraph.Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
-              GST_STATE_CHANGE_SUCCESS);
+    ASSERT_EQ(
+        gst_element_get_state(playback_.FilterGraph.Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
+        GST_STATE_CHANGE_SUCCESS);
   };
   GstClock* first = gst_system_clock_obtain();
   auto* second = static_cast<GstClock*>(g_object_new(GST_TYPE_SYSTEM_CLOCK, nullptr));
@@ -138,7 +145,8 @@ TEST_F(DSTrackBarTest, OnlyAClockOtherThanTheOnePlaybackStartedWithSeeksToTheSta
   EXPECT_EQ(Position(), 40 * kSecond) << "the first clock after a stop";
 
   // The sound device goes away: the graph goes on by another clock, where it was.
-  GstMessage* lost = gst_message_new_clock_lost(GST_OBJECT(playback_.FilterGraph.Pipeline()), first);
+  GstMessage* lost =
+      gst_message_new_clock_lost(GST_OBJECT(playback_.FilterGraph.Pipeline()), first);
   bar_.GraphMessage(*lost);
   gst_message_unref(lost);
   announce(second);

@@ -9,11 +9,11 @@
 #include <QMessageBox>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <stdexcept>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "app/window/application.h"
@@ -31,20 +31,22 @@ using testing::ShownErrors;
 
 TEST(FileOpenErrorTest, TheBoxShowsTheFilesNameBelowTheMessageAsItIsSpelt) {
   const QString fileName = QStringLiteral("/films/<b>x</b> &amp; y.avi");
-  const std::unique_ptr<QMessageBox> box =
-      CreateErrorBox(nullptr, QStringLiteral("quadrelle"), QStringLiteral("Resource not found."), fileName);
+  const std::unique_ptr<QMessageBox> box = CreateErrorBox(
+      nullptr, QStringLiteral("quadrelle"), QStringLiteral("Resource not found."), fileName);
   EXPECT_EQ(box->text(), "Resource not found.");
   EXPECT_EQ(box->informativeText(), fileName);
   const auto* detail = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->textFormat(), Qt::PlainText);
 
-  const std::unique_ptr<QMessageBox> plain = CreateErrorBox(nullptr, QStringLiteral("quadrelle"), QStringLiteral("Broken."));
+  const std::unique_ptr<QMessageBox> plain =
+      CreateErrorBox(nullptr, QStringLiteral("quadrelle"), QStringLiteral("Broken."));
   EXPECT_TRUE(plain->informativeText().isEmpty());
 }
 
 TEST(FileOpenErrorTest, TheMessageStaysAsRaisedAndAnErrorThatNamesItsFileKeepsTheFirstName) {
-  const auto rethrown = [](const std::function<void()>& raise, const QString& fileName) -> EFileOpenError {
+  const auto rethrown = [](const std::function<void()>& raise,
+                           const QString& fileName) -> EFileOpenError {
     try {
       try {
         raise();
@@ -57,11 +59,13 @@ TEST(FileOpenErrorTest, TheMessageStaysAsRaisedAndAnErrorThatNamesItsFileKeepsTh
     ADD_FAILURE() << "nothing was raised";
     return EFileOpenError({}, {});
   };
-  const EFileOpenError named = rethrown([] { throw std::runtime_error("Resource not found. ($80040203)."); }, "a.avi");
+  const EFileOpenError named =
+      rethrown([] { throw std::runtime_error("Resource not found. ($80040203)."); }, "a.avi");
   EXPECT_STREQ(named.what(), "Resource not found. ($80040203).");
   EXPECT_EQ(named.FileName(), "a.avi");
   EXPECT_EQ(rethrown([] { throw 42; }, "b.avi").FileName(), "b.avi") << "no message, still a name";
-  EXPECT_EQ(rethrown([] { throw EFileOpenError("Inner", "inner.avi"); }, "outer.avi").FileName(), "inner.avi");
+  EXPECT_EQ(rethrown([] { throw EFileOpenError("Inner", "inner.avi"); }, "outer.avi").FileName(),
+            "inner.avi");
 }
 
 struct TFailingFile {
@@ -84,13 +88,15 @@ TEST_P(FailingOpenTest, IsOneBoxThatNamesTheFile) {
   testing::ProcessEventsFor(std::chrono::milliseconds(300));
   ASSERT_EQ(ShownErrors().size(), 1u);
   EXPECT_EQ(ShownErrors()[0].Detail, PathText(file));
-  EXPECT_TRUE(ShownErrors()[0].Text.contains(QString::fromUtf8(GetParam().says))) << ShownErrors()[0].Text.toStdString();
+  EXPECT_TRUE(ShownErrors()[0].Text.contains(QString::fromUtf8(GetParam().says)))
+      << ShownErrors()[0].Text.toStdString();
   EXPECT_EQ(window->windowTitle(), "Quadrelle Demo");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FailingOpenTest,
-    ::testing::Values(TFailingFile{"Missing", [](const fs::path& folder) { return folder / "gone.avi"; },
+    ::testing::Values(TFailingFile{"Missing",
+                                   [](const fs::path& folder) { return folder / "gone.avi"; },
                                    "Resource not found. ($80040303)."},
                       // Bytes that are nothing in particular, under a movie's name.
                       TFailingFile{"Unrenderable",
@@ -110,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      return folder / "films.avi";
                                    },
                                    "films.avi is a folder, not a movie"}),
-    [](const ::testing::TestParamInfo<TFailingFile>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<TFailingFile>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace quadrelle

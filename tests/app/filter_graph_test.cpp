@@ -32,24 +32,26 @@ namespace quadrelle {
 namespace {
 
 using testing::PathText;
-using testing::RaisedBy;
-using testing::TGraphErrorCatcher;
 using testing::ProcessEventsUntil;
+using testing::RaisedBy;
 using testing::StateOf;
 using testing::TestMovie;
 using testing::TestMovieSize;
+using testing::TGraphErrorCatcher;
 using testing::TPlaybackGraph;
 using testing::TTestMovie;
 
 namespace fs = std::filesystem;
 
 const fs::path& DumpDirectory() {
-  static const fs::path path = fs::path(QUADRELLE_TEST_SCRATCH_DIR) / ("graph-dumps-" + std::to_string(getpid()));
+  static const fs::path path =
+      fs::path(QUADRELLE_TEST_SCRATCH_DIR) / ("graph-dumps-" + std::to_string(getpid()));
   return path;
 }
 
 // GStreamer reads the dump directory once, when it starts, so it is named before any test runs.
-[[maybe_unused]] const bool dumpDirectoryNamed = setenv("GST_DEBUG_DUMP_DOT_DIR", DumpDirectory().c_str(), 1) == 0;
+[[maybe_unused]] const bool dumpDirectoryNamed =
+    setenv("GST_DEBUG_DUMP_DOT_DIR", DumpDirectory().c_str(), 1) == 0;
 
 class TDumpDirectoryEnvironment : public ::testing::Environment {
  public:
@@ -69,7 +71,8 @@ std::vector<std::string> ChildNames(GstElement* pipeline) {
   return names;
 }
 
-const std::vector<std::string> kComponentElements = {"AVIDecompressor", "AviSplitter", "SampleGrabber", "VideoWindow"};
+const std::vector<std::string> kComponentElements = {"AVIDecompressor", "AviSplitter",
+                                                     "SampleGrabber", "VideoWindow"};
 
 bool Linked(GstElement* element, const char* padName) {
   GstPad* pad = gst_element_get_static_pad(element, padName);
@@ -82,7 +85,8 @@ bool Linked(GstElement* element, const char* padName) {
 // element, so the graph renders through its own stand-ins.
 class TRecordingComponent final : public TFilterComponent {
  public:
-  TRecordingComponent(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  TRecordingComponent(std::vector<std::string>& log, std::string name)
+      : log_(log), name_(std::move(name)) {}
   ~TRecordingComponent() { DetachFromGraph(*this); }
 
   void NotifyFilter(TFilterOperation operation) override {
@@ -92,8 +96,10 @@ class TRecordingComponent final : public TFilterComponent {
   GstElement* Element() const override { return nullptr; }
   TFilterRole Role() const override { return frSplitter; }
   void ControlEvent(TControlEvent event, int param) override {
-    static const char* const kNames[] = {"cePlay", "cePause", "ceStop", "ceFileRendering", "ceFileRendered", "ceActive"};
-    log_.push_back(name_ + " " + kNames[event] + (event == ceActive ? " " + std::to_string(param) : ""));
+    static const char* const kNames[] = {"cePlay",          "cePause",        "ceStop",
+                                         "ceFileRendering", "ceFileRendered", "ceActive"};
+    log_.push_back(name_ + " " + kNames[event] +
+                   (event == ceActive ? " " + std::to_string(param) : ""));
   }
   void GraphMessage(GstMessage& message) override { messages.insert(GST_MESSAGE_TYPE(&message)); }
 
@@ -118,17 +124,18 @@ TEST_F(FilterGraphTest, ComponentsHearEveryStepInTheirOrder) {
   graph.Attach(second);
 
   graph.SetActive(true);
-  EXPECT_EQ(log, (std::vector<std::string>{"A foAdding", "A foAdded", "B foAdding", "B foAdded", "A ceActive 1",
-                                           "B ceActive 1"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"A foAdding", "A foAdded", "B foAdding", "B foAdded",
+                                           "A ceActive 1", "B ceActive 1"}));
   log.clear();
   graph.RenderFile(PathText(TestMovie(testing::tmShortSilent)));
   EXPECT_TRUE(graph.Play());
   EXPECT_TRUE(graph.Stop());
   graph.SetActive(false);
-  EXPECT_EQ(log, (std::vector<std::string>{"A ceFileRendering", "B ceFileRendering", "A ceFileRendered",
-                                           "B ceFileRendered", "A cePlay", "B cePlay", "A ceStop", "B ceStop",
-                                           "A ceActive 0", "B ceActive 0", "A foRemoving", "A foRemoved",
-                                           "B foRemoving", "B foRemoved"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"A ceFileRendering", "B ceFileRendering", "A ceFileRendered",
+                                      "B ceFileRendered", "A cePlay", "B cePlay", "A ceStop",
+                                      "B ceStop", "A ceActive 0", "B ceActive 0", "A foRemoving",
+                                      "A foRemoved", "B foRemoving", "B foRemoved"}));
 }
 
 TEST_F(FilterGraphTest, AnInactiveGraphDoesNothingAndSaysSo) {
@@ -166,7 +173,8 @@ TEST_F(FilterGraphTest, ActivationBuildsAStoppedGraphOfTheComponentsUnconnected)
   EXPECT_FALSE(playback.FilterGraph.GetVideoSize(width, height));
 }
 
-class RenderedMovieTest : public FilterGraphTest, public ::testing::WithParamInterface<TTestMovie> {};
+class RenderedMovieTest : public FilterGraphTest,
+                          public ::testing::WithParamInterface<TTestMovie> {};
 
 TEST_P(RenderedMovieTest, IsPrerolledAndReportsItsVideoSize) {
   TPlaybackGraph playback;
@@ -184,8 +192,9 @@ TEST_P(RenderedMovieTest, IsPrerolledAndReportsItsVideoSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, RenderedMovieTest,
-                         ::testing::Values(testing::tmMjpegWithSound, testing::tmRawSilent, testing::tmMpeg4Silent,
-                                           testing::tmShortSilent, testing::tmSoundOnly));
+                         ::testing::Values(testing::tmMjpegWithSound, testing::tmRawSilent,
+                                           testing::tmMpeg4Silent, testing::tmShortSilent,
+                                           testing::tmSoundOnly));
 
 TEST_F(FilterGraphTest, AMovieWithoutVideoPlaysItsSound) {
   TPlaybackGraph playback;
@@ -268,7 +277,8 @@ fs::path TruncatedMovie(const fs::path& directory) {
 
 void PrintTo(const TBrokenFile& value, std::ostream* stream) { *stream << value.Name; }
 
-class FailingRenderTest : public FilterGraphTest, public ::testing::WithParamInterface<TBrokenFile> {};
+class FailingRenderTest : public FilterGraphTest,
+                          public ::testing::WithParamInterface<TBrokenFile> {};
 
 TEST_P(FailingRenderTest, RaisesWithTheCodeAndLeavesTheGraphActiveEmptyAndStopped) {
   const testing::TScratchDirectory scratch("graph-test");
@@ -314,7 +324,8 @@ class FileNameTest : public FilterGraphTest, public ::testing::WithParamInterfac
 
 TEST_P(FileNameTest, OpensTheFileItNames) {
   const testing::TScratchDirectory scratch("graph-test");
-  const fs::path file = scratch.Path() / fs::path(reinterpret_cast<const char8_t*>(GetParam().Name));
+  const fs::path file =
+      scratch.Path() / fs::path(reinterpret_cast<const char8_t*>(GetParam().Name));
   fs::create_directories(file.parent_path());
   fs::copy_file(TestMovie(testing::tmRawSilent), file);
   // A decoy that a name cut at a space, quote or separator would find instead.
@@ -331,8 +342,11 @@ TEST_P(FileNameTest, OpensTheFileItNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, FileNameTest,
-    ::testing::Values(TFileNameCase{"Spaces", "with spaces.avi"}, TFileNameCase{"Quotes", "it's \"quoted\".avi"},
-                      TFileNameCase{"NonAscii", "\xC3\xBC" "ber m\xC3\xA4rchen.avi"},
+    ::testing::Values(TFileNameCase{"Spaces", "with spaces.avi"},
+                      TFileNameCase{"Quotes", "it's \"quoted\".avi"},
+                      TFileNameCase{"NonAscii",
+                                    "\xC3\xBC"
+                                    "ber m\xC3\xA4rchen.avi"},
                       TFileNameCase{"LeadingDash", "-leading dash.avi"},
                       TFileNameCase{"LeadingDashDirectory", "-dir with space/-x.avi"},
                       TFileNameCase{"PipelineSyntax", "decoy.avi ! filesrc location=decoy.avi.avi"},
@@ -347,17 +361,21 @@ TEST_F(FilterGraphTest, DumpsTheGraphWhenAskedToByTheEnvironment) {
 
   playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmShortSilent)));
   std::ifstream stream(dump);
-  const std::string contents{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  EXPECT_NE(contents.find("GstFileSrc"), std::string::npos) << "the dump after rendering shows the file source";
+  const std::string contents{std::istreambuf_iterator<char>(stream),
+                             std::istreambuf_iterator<char>()};
+  EXPECT_NE(contents.find("GstFileSrc"), std::string::npos)
+      << "the dump after rendering shows the file source";
   fs::remove(dump);
 }
 
 TEST(GraphDumpNameTest, IsTheAddressAndProcessIdInUpperCaseHexadecimal) {
-  EXPECT_EQ(GraphDumpName(reinterpret_cast<const void*>(0xABCDEF), 0x1F2A), "FilterGraph 0000000000ABCDEF pid 1F2A");
+  EXPECT_EQ(GraphDumpName(reinterpret_cast<const void*>(0xABCDEF), 0x1F2A),
+            "FilterGraph 0000000000ABCDEF pid 1F2A");
 }
 
 void PostDecodeError(GstElement* pipeline) {
-  GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "The picture is broken.");
+  GError* error =
+      g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "The picture is broken.");
   gst_element_post_message(pipeline, gst_message_new_error(GST_OBJECT(pipeline), error, nullptr));
   g_error_free(error);
 }
@@ -369,7 +387,8 @@ TEST_F(FilterGraphTest, AnErrorDuringPlaybackReachesTheHookOnTheWindowThread) {
   playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmMjpegWithSound)));
   playback.FilterGraph.Play();
   PostDecodeError(playback.FilterGraph.Pipeline());
-  EXPECT_TRUE(catcher.Messages().empty()) << "nothing is handled off the window thread's event loop";
+  EXPECT_TRUE(catcher.Messages().empty())
+      << "nothing is handled off the window thread's event loop";
   ASSERT_TRUE(ProcessEventsUntil([&] { return !catcher.Messages().empty(); }));
   EXPECT_EQ(catcher.Messages(), std::vector<std::string>{"The picture is broken. ($80040407)."});
 }
@@ -382,7 +401,8 @@ TEST_F(FilterGraphTest, AnErrorDuringPlaybackWithoutAHookIsShownByTheApplication
   const std::size_t shownBefore = testing::ShownErrors().size();
   PostDecodeError(playback.FilterGraph.Pipeline());
   ASSERT_TRUE(ProcessEventsUntil([&] { return testing::ShownErrors().size() > shownBefore; }));
-  EXPECT_EQ(testing::ShownErrors().back().Text, QStringLiteral("The picture is broken. ($80040407)."));
+  EXPECT_EQ(testing::ShownErrors().back().Text,
+            QStringLiteral("The picture is broken. ($80040407)."));
   EXPECT_TRUE(playback.FilterGraph.Active());
 }
 
@@ -438,7 +458,8 @@ TEST_F(FilterGraphTest, ALostClockIsReplacedByPausingAndPlayingAgain) {
   playback.FilterGraph.SetActive(true);
   playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmLongSilent)));
   playback.FilterGraph.Play();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !recorder.states.empty() && recorder.states.back() == GST_STATE_PLAYING; }));
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return !recorder.states.empty() && recorder.states.back() == GST_STATE_PLAYING; }));
   recorder.states.clear();
 
   GstElement* pipeline = playback.FilterGraph.Pipeline();
@@ -455,8 +476,8 @@ TEST_F(FilterGraphTest, WhatTheGraphDecidesShowsInGStreamersDebugLog) {
   struct TLog {
     std::mutex lock;
     std::vector<std::string> lines;
-    static void Record(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*, gint, GObject*,
-                       GstDebugMessage* message, gpointer self) {
+    static void Record(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*, gint,
+                       GObject*, GstDebugMessage* message, gpointer self) {
       if (std::string_view(gst_debug_category_get_name(category)).starts_with("quadrelle")) {
         auto& log = *static_cast<TLog*>(self);
         std::lock_guard guard(log.lock);
@@ -465,7 +486,8 @@ TEST_F(FilterGraphTest, WhatTheGraphDecidesShowsInGStreamersDebugLog) {
     }
     bool Has(std::string_view text) {
       std::lock_guard guard(lock);
-      return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != line.npos; });
+      return std::any_of(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(text) != line.npos; });
     }
   } log;
   TPlaybackGraph playback;
@@ -531,7 +553,8 @@ TEST_F(FilterGraphTest, AMissingElementEndsActivationNamingItAndItsPackage) {
         RaisedBy<EDirectShowException>([&] { playback.FilterGraph.SetActive(true); });
     ASSERT_TRUE(error) << "activation without avidemux succeeded";
     EXPECT_STREQ(error->what(),
-                 "The GStreamer element \"avidemux\" is not available on this system; install the Debian package "
+                 "The GStreamer element \"avidemux\" is not available on this system; install the "
+                 "Debian package "
                  "gstreamer1.0-plugins-good. ($8004010C).");
     EXPECT_FALSE(playback.FilterGraph.Active());
   }
@@ -543,10 +566,12 @@ TEST_F(FilterGraphTest, AMissingFrameTapEndsActivationWithItsOwnMessage) {
   TPlaybackGraph playback;
   {
     THiddenElement hidden("identity");
-    const std::optional<Exception> error = RaisedBy<Exception>([&] { playback.FilterGraph.SetActive(true); });
+    const std::optional<Exception> error =
+        RaisedBy<Exception>([&] { playback.FilterGraph.SetActive(true); });
     ASSERT_TRUE(error) << "activation without the frame tap succeeded";
     const std::string message = error->what();
-    EXPECT_TRUE(message.starts_with("The SampleGrabber Filter is not available on this system. (sample_grabber.cpp, line "))
+    EXPECT_TRUE(message.starts_with(
+        "The SampleGrabber Filter is not available on this system. (sample_grabber.cpp, line "))
         << message;
     EXPECT_TRUE(message.ends_with(")")) << message;
     EXPECT_FALSE(playback.FilterGraph.Active());

@@ -34,13 +34,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TCodeCase{gst_core_error_quark, GST_CORE_ERROR_MISSING_PLUGIN, 0x8004010C},
                       TCodeCase{gst_library_error_quark, GST_LIBRARY_ERROR_INIT, 0x80040203},
                       TCodeCase{gst_resource_error_quark, GST_RESOURCE_ERROR_NOT_FOUND, 0x80040303},
-                      TCodeCase{gst_resource_error_quark, GST_RESOURCE_ERROR_NOT_AUTHORIZED, 0x8004030F},
+                      TCodeCase{gst_resource_error_quark, GST_RESOURCE_ERROR_NOT_AUTHORIZED,
+                                0x8004030F},
                       TCodeCase{gst_stream_error_quark, GST_STREAM_ERROR_WRONG_TYPE, 0x80040405},
                       TCodeCase{gst_stream_error_quark, GST_STREAM_ERROR_DEMUX, 0x80040409},
                       TCodeCase{OtherDomain, 0x1234, 0x80040F34}));
 
 TEST(EDirectShowExceptionTest, MessageIsTheTextThenTheCodeInUpperCaseHexadecimal) {
-  GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_CODEC_NOT_FOUND, "No decoder available.");
+  GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_CODEC_NOT_FOUND,
+                                      "No decoder available.");
   const EDirectShowException exception(*error);
   g_error_free(error);
   EXPECT_STREQ(exception.what(), "No decoder available. ($80040406).");

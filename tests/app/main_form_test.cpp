@@ -29,11 +29,11 @@
 
 #include "app/graph/pipeline/graph_component.h"
 #include "app/window/ds_track_bar.h"
+#include "app/window/paint_box32.h"
 #include "app/window/play_pause_button.h"
 #include "app/window/time_display.h"
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
-#include "app/window/paint_box32.h"
 #include "support/colour_nearness.h"
 #include "support/delivered_times.h"
 #include "support/path_text.h"
@@ -48,8 +48,8 @@ namespace quadrelle {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PathText;
 using testing::NearColour;
+using testing::PathText;
 using testing::ProcessEventsUntil;
 using testing::ShownErrors;
 using testing::StateOf;
@@ -76,11 +76,13 @@ class MainFormTest : public ::testing::Test {
       return nextFile_;
     });
     form_->show();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return SizeOf(form_.get()) == QSize(757, 624) && AllStagesPainted(); }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return SizeOf(form_.get()) == QSize(757, 624) && AllStagesPainted(); }));
   }
 
   bool AllStagesPainted() const {
-    return form_->Stage1->BufferValid() && form_->Stage2->BufferValid() && form_->Stage3->BufferValid();
+    return form_->Stage1->BufferValid() && form_->Stage2->BufferValid() &&
+           form_->Stage3->BufferValid();
   }
 
   // The open command as the user gives it: a click on the button, then the event loop.
@@ -140,21 +142,23 @@ TEST_P(MainFormResizeTest, ThePanelsKeepTheirProportions) {
   EXPECT_EQ(SizeOf(form_->Stage1), c.stage1);
   EXPECT_EQ(form_->TrackBar->width(), c.trackBarWidth);
   // The stages tile the client area below the tool strip without gaps or overlaps.
-  EXPECT_EQ(form_->Stage3->mapTo(form_.get(), QPoint(0, 0)), QPoint(0, 34 + form_->VideoWindow->height()));
+  EXPECT_EQ(form_->Stage3->mapTo(form_.get(), QPoint(0, 0)),
+            QPoint(0, 34 + form_->VideoWindow->height()));
   EXPECT_EQ(form_->Stage2->mapTo(form_.get(), QPoint(0, 0)), QPoint(form_->Panel3->width(), 34));
-  EXPECT_EQ(form_->Stage1->mapTo(form_.get(), QPoint(0, 0)), QPoint(0, 34 + form_->Panel2->height()));
+  EXPECT_EQ(form_->Stage1->mapTo(form_.get(), QPoint(0, 0)),
+            QPoint(0, 34 + form_->Panel2->height()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, MainFormResizeTest,
-    ::testing::Values(
-        ResizeCase{{757, 624}, {378, 156}, {379, 312}, {757, 278}, 519},
-        // An odd width gives the extra column to Stage2, an odd band height the extra row to Stage3.
-        ResizeCase{{759, 626}, {379, 157}, {380, 313}, {759, 279}, 521},
-        ResizeCase{{640, 480}, {320, 120}, {320, 240}, {640, 206}, 402},
-        ResizeCase{{1001, 701}, {500, 175}, {501, 350}, {1001, 317}, 763},
-        // Too small for the tool strip: what does not fit gets nothing.
-        ResizeCase{{90, 50}, {45, 13}, {45, 25}, {90, 0}, 0}));
+    ::testing::Values(ResizeCase{{757, 624}, {378, 156}, {379, 312}, {757, 278}, 519},
+                      // An odd width gives the extra column to Stage2, an odd band height the extra
+                      // row to Stage3.
+                      ResizeCase{{759, 626}, {379, 157}, {380, 313}, {759, 279}, 521},
+                      ResizeCase{{640, 480}, {320, 120}, {320, 240}, {640, 206}, 402},
+                      ResizeCase{{1001, 701}, {500, 175}, {501, 350}, {1001, 317}, 763},
+                      // Too small for the tool strip: what does not fit gets nothing.
+                      ResizeCase{{90, 50}, {45, 13}, {45, 25}, {90, 0}, 0}));
 
 TEST_F(MainFormTest, EachStagePaintsTheFrameIntoItsFittedRectangleWithBlackBars) {
   constexpr TColor32 kTop = 0xFF2040E0;
@@ -167,7 +171,8 @@ TEST_F(MainFormTest, EachStagePaintsTheFrameIntoItsFittedRectangleWithBlackBars)
     form_->FrameBitmap->FillRect(0, 24, 64, 48, kBottom);
   }
   // Delivered as the streaming thread would: an empty delivery still asks every stage to repaint.
-  std::thread delivery([&] { form_->SampleGrabberBuffer(&form_->SampleGrabber, 0.0, nullptr, 0, {}); });
+  std::thread delivery(
+      [&] { form_->SampleGrabberBuffer(&form_->SampleGrabber, 0.0, nullptr, 0, {}); });
   delivery.join();
   ASSERT_TRUE(ProcessEventsUntil([&] { return AllStagesPainted(); }));
 
@@ -215,7 +220,8 @@ TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
   // The colour bars, the right way up: white at the top left, blue at the top right.
   constexpr TColor32 kWhite = 0xFFFFFF;
   constexpr TColor32 kBlue = 0x0000FF;
-  ASSERT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 8); }));
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 8); }));
   EXPECT_TRUE(NearColour(LockedPixel(*form_->FrameBitmap, 62, 1), kBlue, 8));
 
   // Points just inside the corners of each stage's fitted rectangle and just outside its sides.
@@ -230,7 +236,8 @@ TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
     SCOPED_TRACE(s.stage->objectName().toStdString());
     const TBitmap32& buffer = s.stage->Buffer();
     ASSERT_TRUE(ProcessEventsUntil([&] {
-      return s.stage->BufferValid() && NearColour(buffer.GetPixel(s.white.x(), s.white.y()), kWhite, 8);
+      return s.stage->BufferValid() &&
+             NearColour(buffer.GetPixel(s.white.x(), s.white.y()), kWhite, 8);
     }));
     EXPECT_TRUE(NearColour(buffer.GetPixel(s.blue.x(), s.blue.y()), kBlue, 8));
     EXPECT_EQ(buffer.GetPixel(s.bar1.x(), s.bar1.y()), 0u);
@@ -243,7 +250,8 @@ TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
   EXPECT_EQ(form_->windowTitle(), "96 x 64");
   EXPECT_EQ(form_->FrameBitmap->Width(), 96);
   EXPECT_EQ(form_->FrameBitmap->Height(), 64);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 24); }));
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), kWhite, 24); }));
 }
 
 TEST_F(MainFormTest, AnOpenedMoviePlaysFromItsFirstFrameOnce) {
@@ -265,25 +273,32 @@ TEST_F(MainFormTest, EveryDeliveredFrameIsPaintedInEveryViewAtSixtyFramesASecond
   // Unoptimised and instrumented, the engine draws the four views several times slower than the
   // program does: the frame rate is the optimised build's to keep.
   if (testing::kSanitizedBuild) GTEST_SKIP() << "a frame-rate target for the optimised build";
-  const fs::path movie = testing::RecordedMovie(
-      "sixty frames a second",
-      "videotestsrc pattern=smpte horizontal-speed=4 num-buffers=240 ! "
-      "video/x-raw,width=320,height=180,framerate=60/1 ! avenc_mpeg4 ! avimux ! filesink name=sink");
-  const std::array<const TPaintBox32*, 4> views{form_->Stage1, form_->Stage2, form_->Stage3, form_->VideoWindow->Picture()};
+  const fs::path movie =
+      testing::RecordedMovie("sixty frames a second",
+                             "videotestsrc pattern=smpte horizontal-speed=4 num-buffers=240 ! "
+                             "video/x-raw,width=320,height=180,framerate=60/1 ! avenc_mpeg4 ! "
+                             "avimux ! filesink name=sink");
+  const std::array<const TPaintBox32*, 4> views{form_->Stage1, form_->Stage2, form_->Stage3,
+                                                form_->VideoWindow->Picture()};
   ASSERT_TRUE(form_->VideoWindow->DrawsFrames());
   std::array<std::uint64_t, 4> paintsBefore{};
-  for (std::size_t view = 0; view < views.size(); ++view) paintsBefore[view] = views[view]->BufferPaints();
+  for (std::size_t view = 0; view < views.size(); ++view)
+    paintsBefore[view] = views[view]->BufferPaints();
   const std::uint64_t deliveredBefore = form_->SampleGrabber.FramesDelivered();
 
   Open(PathText(movie));
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return form_->SampleGrabber.FramesDelivered() - deliveredBefore >= 150; }));
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return form_->SampleGrabber.FramesDelivered() - deliveredBefore >= 150; }));
   form_->FilterGraph.Stop();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return AllStagesPainted() && form_->VideoWindow->Picture()->BufferValid(); }));
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return AllStagesPainted() && form_->VideoWindow->Picture()->BufferValid(); }));
 
-  const auto delivered = static_cast<double>(form_->SampleGrabber.FramesDelivered() - deliveredBefore);
+  const auto delivered =
+      static_cast<double>(form_->SampleGrabber.FramesDelivered() - deliveredBefore);
   for (std::size_t view = 0; view < views.size(); ++view)
-    EXPECT_GE(static_cast<double>(views[view]->BufferPaints() - paintsBefore[view]), 0.99 * delivered)
+    EXPECT_GE(static_cast<double>(views[view]->BufferPaints() - paintsBefore[view]),
+              0.99 * delivered)
         << views[view]->objectName().toStdString() << " of " << delivered << " frames";
 }
 
@@ -335,41 +350,54 @@ struct TTwoStreamMovie {
 };
 
 const TTwoStreamMovie kTwoStreamMovies[] = {
-    {"Mpeg4Ac3Avi", [] { return TestMovie(testing::tmMpeg4WithAc3); }, "96 x 64",
-     {"video/mpeg, mpegversion=(int)4", "MPEG-4"}, {"audio/x-ac3", "AC-3"}},
+    {"Mpeg4Ac3Avi",
+     [] { return TestMovie(testing::tmMpeg4WithAc3); },
+     "96 x 64",
+     {"video/mpeg, mpegversion=(int)4", "MPEG-4"},
+     {"audio/x-ac3", "AC-3"}},
     // The AAC decoders that take the MP4's raw AAC; the one for LOAS-framed AAC stays, and the
     // AAC parser cannot give it that.
     {"H264AacMp4",
      [] {
        return testing::RecordedMovie(
            "h264-with-aac",
-           "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 ! openh264enc ! "
+           "videotestsrc pattern=smpte num-buffers=20 ! "
+           "video/x-raw,width=96,height=64,framerate=10/1 ! openh264enc ! "
            "h264parse ! mp4mux name=mux ! filesink name=sink "
-           "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=2 ! avenc_aac ! mux.",
+           "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=2 "
+           "! avenc_aac ! mux.",
            ".mp4");
      },
-     "96 x 64", {"video/x-h264", "H.264"}, {"audio/mpeg, mpegversion=(int)4, stream-format=(string)raw", "AAC"}},
+     "96 x 64",
+     {"video/x-h264", "H.264"},
+     {"audio/mpeg, mpegversion=(int)4, stream-format=(string)raw", "AAC"}},
     {"Mpeg4Mp3Avi",
      [] {
        return testing::RecordedMovie(
            "mpeg4-with-mp3",
-           "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 ! avenc_mpeg4 ! "
+           "videotestsrc pattern=smpte num-buffers=20 ! "
+           "video/x-raw,width=96,height=64,framerate=10/1 ! avenc_mpeg4 ! "
            "avimux name=mux ! filesink name=sink "
-           "audiotestsrc num-buffers=20 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! lamemp3enc ! mux.");
+           "audiotestsrc num-buffers=20 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 "
+           "! lamemp3enc ! mux.");
      },
-     "96 x 64", {"video/mpeg, mpegversion=(int)4", "MPEG-4"},
+     "96 x 64",
+     {"video/mpeg, mpegversion=(int)4", "MPEG-4"},
      {"audio/mpeg, mpegversion=(int)1, layer=(int)3", "MP3"}},
     {"TheoraVorbisOgg",
      [] {
-       return testing::RecordedMovie(
-           "theora-with-vorbis",
-           "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=96,height=64,framerate=10/1 ! theoraenc ! "
-           "oggmux name=mux ! filesink name=sink "
-           "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! "
-           "vorbisenc ! mux.",
-           ".ogg");
+       return testing::RecordedMovie("theora-with-vorbis",
+                                     "videotestsrc pattern=smpte num-buffers=20 ! "
+                                     "video/x-raw,width=96,height=64,framerate=10/1 ! theoraenc ! "
+                                     "oggmux name=mux ! filesink name=sink "
+                                     "audiotestsrc num-buffers=20 samplesperbuffer=4800 ! "
+                                     "audio/x-raw,rate=48000,channels=2 ! audioconvert ! "
+                                     "vorbisenc ! mux.",
+                                     ".ogg");
      },
-     "96 x 64", {"video/x-theora", "Theora"}, {"audio/x-vorbis", "Vorbis"}},
+     "96 x 64",
+     {"video/x-theora", "Theora"},
+     {"audio/x-vorbis", "Vorbis"}},
 };
 
 void PrintTo(const TTwoStreamMovie& movie, std::ostream* stream) { *stream << movie.Name; }
@@ -384,7 +412,8 @@ std::string UndecodableCaseName(const ::testing::TestParamInfo<TUndecodableCase>
   return std::string(std::get<0>(param.param).Name) + kMissing[std::get<1>(param.param)];
 }
 
-class MainFormUndecodableTest : public MainFormTest, public ::testing::WithParamInterface<TUndecodableCase> {};
+class MainFormUndecodableTest : public MainFormTest,
+                                public ::testing::WithParamInterface<TUndecodableCase> {};
 
 TEST_P(MainFormUndecodableTest, EveryStreamThatCanPlayDoesAndOnlyAMovieOfNothingIsRefused) {
   const auto& [movie, missing] = GetParam();
@@ -407,7 +436,8 @@ TEST_P(MainFormUndecodableTest, EveryStreamThatCanPlayDoesAndOnlyAMovieOfNothing
     ASSERT_EQ(ShownErrors().size(), 1u);
     const std::string text = ShownErrors()[0].Text.toStdString();
     for (const TCodec& codec : switchedOffCodecs)
-      EXPECT_NE(text.find(std::string(codec.Named)), std::string::npos) << codec.Named << " in: " << text;
+      EXPECT_NE(text.find(std::string(codec.Named)), std::string::npos)
+          << codec.Named << " in: " << text;
     EXPECT_NE(text.find(" decoder"), std::string::npos) << text;
     EXPECT_NE(text.find(" ($"), std::string::npos) << text;
     EXPECT_EQ(form_->windowTitle(), "Quadrelle Demo");
@@ -423,17 +453,20 @@ TEST_P(MainFormUndecodableTest, EveryStreamThatCanPlayDoesAndOnlyAMovieOfNothing
   ASSERT_NE(at, std::string::npos) << errorOutput;
   const std::string named = errorOutput.substr(at, errorOutput.find('\n', at) - at);
   EXPECT_NE(named.find(switchedOffCodecs[0].Named), std::string::npos) << named;
-  EXPECT_NE(named.find(missing == msVideo ? " video (video/" : " sound (audio/"), std::string::npos) << named;
+  EXPECT_NE(named.find(missing == msVideo ? " video (video/" : " sound (audio/"), std::string::npos)
+      << named;
   EXPECT_EQ(at, errorOutput.rfind(line)) << "one line only: " << errorOutput;
 
   if (missing == msSound) {
     // The stages show the frames.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
   } else {
     // The sound plays on: the position moves.
     ASSERT_TRUE(ProcessEventsUntil([&] {
       gint64 position = 0;
-      return gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) && position > 300 * GST_MSECOND;
+      return gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) &&
+             position > 300 * GST_MSECOND;
     }));
   }
 }
@@ -457,7 +490,8 @@ TEST_F(MainFormTest, AStreamThatItsParserConvertsForAnInstalledDecoderPlays) {
   Open(PathText(file));
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   EXPECT_EQ(form_->windowTitle(), movie.Caption);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
+  EXPECT_TRUE(ProcessEventsUntil(
+      [&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
 }
 
 // No sink can draw into a window without X11, so the video window shows the frames itself.
@@ -472,7 +506,8 @@ TEST_F(MainFormTest, WithoutX11TheVideoWindowShowsTheFramesLetterboxed) {
   // The 4:3 colour bars in the 378 x 156 window: white at the top left, blue at the top right,
   // black bars at the sides.
   const TBitmap32& buffer = picture->Buffer();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return picture->BufferValid() && NearColour(buffer.GetPixel(88, 3), 0xFFFFFF, 8); }));
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return picture->BufferValid() && NearColour(buffer.GetPixel(88, 3), 0xFFFFFF, 8); }));
   EXPECT_TRUE(NearColour(buffer.GetPixel(289, 3), 0x0000FF, 8));
   EXPECT_EQ(buffer.GetPixel(84, 3), 0u);
   EXPECT_EQ(buffer.GetPixel(293, 3), 0u);
@@ -599,7 +634,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainFormTest, ClosingWhileAMoviePlaysStopsAndReleasesTheGraphBeforeTheWindowGoes) {
   Open(PathText(TestMovie(testing::tmMpeg4Silent)));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
+  ASSERT_TRUE(ProcessEventsUntil(
+      [&] { return NearColour(LockedPixel(*form_->FrameBitmap, 1, 1), 0xFFFFFF, 24); }));
 
   EXPECT_TRUE(form_->close());
   EXPECT_FALSE(form_->FilterGraph.Active());

@@ -24,17 +24,20 @@ QStringList DesktopEntryMimeTypes() {
   QTextStream lines(&entry);
   const QString key = QStringLiteral("MimeType=");
   for (QString line = lines.readLine(); !line.isNull(); line = lines.readLine())
-    if (line.startsWith(key)) return line.mid(key.size()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (line.startsWith(key))
+      return line.mid(key.size()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   return {};
 }
 
 TEST(MovieFilesTest, TheOpenDialogOffersEveryMovieFirstThenAviFilesThenEveryFile) {
   testing::TShownMainForm window;
   const QStringList expected{
-      "Movies (*.avi *.mp4 *.m4v *.mkv *.webm *.mov *.ogv *.ogg *.ts *.m2ts *.mts *.mpg *.mpeg *.wmv *.flv)",
+      "Movies (*.avi *.mp4 *.m4v *.mkv *.webm *.mov *.ogv *.ogg *.ts *.m2ts *.mts *.mpg *.mpeg "
+      "*.wmv *.flv)",
       "AVI Files (*.avi)", "All files (*)"};
   EXPECT_EQ(window->OpenDialog->nameFilters(), expected);
-  EXPECT_EQ(window->OpenDialog->selectedNameFilter(), expected.front()) << "the dialog opens on every movie";
+  EXPECT_EQ(window->OpenDialog->selectedNameFilter(), expected.front())
+      << "the dialog opens on every movie";
   EXPECT_EQ(window->OpenDialog->windowTitle(), "Open Movie");
   EXPECT_EQ(window->OpenDialog->defaultSuffix(), "avi");
 }
@@ -47,7 +50,8 @@ TEST(MovieFilesTest, TheDesktopEntryOffersTheProgramForEveryKindOfMovieTheDialog
   ASSERT_FALSE(entryTypes.isEmpty());
   const QMimeDatabase database;
   for (const QString& extension : MovieFileExtensions()) {
-    const QList<QMimeType> types = database.mimeTypesForFileName(QStringLiteral("movie.") + extension);
+    const QList<QMimeType> types =
+        database.mimeTypesForFileName(QStringLiteral("movie.") + extension);
     ASSERT_FALSE(types.isEmpty()) << extension.toStdString() << " is unknown to the MIME database";
     bool named = false;
     for (const QMimeType& type : types) {
@@ -58,7 +62,8 @@ TEST(MovieFilesTest, TheDesktopEntryOffersTheProgramForEveryKindOfMovieTheDialog
   }
   // The desktop checks every type it finds there; a misspelt one would never match.
   for (const QString& name : entryTypes)
-    EXPECT_TRUE(database.mimeTypeForName(name).isValid()) << name.toStdString() << " is no MIME type";
+    EXPECT_TRUE(database.mimeTypeForName(name).isValid())
+        << name.toStdString() << " is no MIME type";
 }
 
 }  // namespace

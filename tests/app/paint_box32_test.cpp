@@ -29,17 +29,18 @@ TEST_P(BufferExtentTest, FollowsTheOversizeRule) {
       << "buffer " << c.current << ", control " << c.wanted;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BufferExtentTest,
-                         ::testing::Values(ExtentCase{0, 100, 140},   // grows with the margin
-                                           ExtentCase{300, 389, 429},  // the 389 x 279 example
-                                           ExtentCase{300, 279, 300},  // within the margin: kept
-                                           ExtentCase{340, 300, 340},  // exactly 40 more: kept
-                                           ExtentCase{341, 300, 300},  // more than 40: shrinks to fit
-                                           ExtentCase{429, 429, 429},  // equal: kept
-                                           ExtentCase{50, 0, 1},       // never below one pixel
-                                           ExtentCase{0, 0, 1},
-                                           ExtentCase{30, -7, 30},     // negative is zero: within margin
-                                           ExtentCase{0, -7, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BufferExtentTest,
+    ::testing::Values(ExtentCase{0, 100, 140},    // grows with the margin
+                      ExtentCase{300, 389, 429},  // the 389 x 279 example
+                      ExtentCase{300, 279, 300},  // within the margin: kept
+                      ExtentCase{340, 300, 340},  // exactly 40 more: kept
+                      ExtentCase{341, 300, 300},  // more than 40: shrinks to fit
+                      ExtentCase{429, 429, 429},  // equal: kept
+                      ExtentCase{50, 0, 1},       // never below one pixel
+                      ExtentCase{0, 0, 1},
+                      ExtentCase{30, -7, 30},  // negative is zero: within margin
+                      ExtentCase{0, -7, 1}));
 
 // A shown stage whose handler counts its calls and fills the buffer with a pattern that
 // differs at every pixel, so any scaling or offset on the way to the screen shows.
@@ -54,7 +55,9 @@ class PaintBoxTest : public ::testing::Test {
     calls_ = 0;
   }
 
-  static TColor32 Pattern(int x, int y) { return static_cast<TColor32>(x << 16 | y << 8 | (x ^ y)); }
+  static TColor32 Pattern(int x, int y) {
+    return static_cast<TColor32>(x << 16 | y << 8 | (x ^ y));
+  }
 
   void FillBuffer(TPaintBox32* sender) {
     ++calls_;

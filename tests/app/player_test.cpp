@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QPushButton>
-#include <QWheelEvent>
 #include <QImage>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -43,25 +43,29 @@ constexpr std::int64_t kSecond = 1'000'000'000;
 
 // 2 min 30 s at one frame a second, with a tone, so that every key has room to act.
 fs::path LongMovieWithSound() {
-  return testing::RecordedMovie(
-      "long-with-sound",
-      "videotestsrc pattern=smpte num-buffers=150 ! video/x-raw,width=32,height=24,framerate=1/1 ! jpegenc ! "
-      "avimux name=mux ! filesink name=sink "
-      "audiotestsrc num-buffers=150 samplesperbuffer=8000 ! audio/x-raw,rate=8000,channels=1,format=S16LE ! mux.");
+  return testing::RecordedMovie("long-with-sound",
+                                "videotestsrc pattern=smpte num-buffers=150 ! "
+                                "video/x-raw,width=32,height=24,framerate=1/1 ! jpegenc ! "
+                                "avimux name=mux ! filesink name=sink "
+                                "audiotestsrc num-buffers=150 samplesperbuffer=8000 ! "
+                                "audio/x-raw,rate=8000,channels=1,format=S16LE ! mux.");
 }
 
 // 2 s at ten frames a second of a ball that moves every frame: each frame is told from the others.
 fs::path BallMovie() {
-  return testing::RecordedMovie("ball",
-                                "videotestsrc pattern=ball animation-mode=frames num-buffers=20 ! "
-                                "video/x-raw,format=BGRx,width=64,height=48,framerate=10/1 ! avimux ! filesink name=sink");
+  return testing::RecordedMovie(
+      "ball",
+      "videotestsrc pattern=ball animation-mode=frames num-buffers=20 ! "
+      "video/x-raw,format=BGRx,width=64,height=48,framerate=10/1 ! avimux ! filesink name=sink");
 }
 
 // The same, compressed: `encoding` is the encoder and the container's muxer.
-fs::path BallMovieIn(const std::string& name, const std::string& encoding, const std::string& extension) {
+fs::path BallMovieIn(const std::string& name, const std::string& encoding,
+                     const std::string& extension) {
   return testing::RecordedMovie("ball-" + name,
                                 "videotestsrc pattern=ball animation-mode=frames num-buffers=20 ! "
-                                "video/x-raw,width=64,height=48,framerate=10/1 ! " + encoding + " ! filesink name=sink",
+                                "video/x-raw,width=64,height=48,framerate=10/1 ! " +
+                                    encoding + " ! filesink name=sink",
                                 extension);
 }
 
@@ -144,12 +148,15 @@ class PlayerTest : public ::testing::Test {
 
   // Paused at `seconds` into the movie, the bar and the time showing it.
   void PauseAt(std::int64_t position) {
-    ASSERT_TRUE(window_->FilterGraph.Playing() || window_->FilterGraph.Pause() || window_->FilterGraph.Paused());
+    ASSERT_TRUE(window_->FilterGraph.Playing() || window_->FilterGraph.Pause() ||
+                window_->FilterGraph.Paused());
     if (window_->FilterGraph.Playing()) window_->FilterGraph.Pause();
     ASSERT_TRUE(window_->FilterGraph.PlayingPosition()->SeekTo(position));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return PositionNear(position); })) << "paused at " << position;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return PositionNear(position); }))
+        << "paused at " << position;
     // Settled: the frame there has passed the frame tap.
-    ASSERT_EQ(gst_element_get_state(Pipeline(), nullptr, nullptr, 5 * GST_SECOND), GST_STATE_CHANGE_SUCCESS);
+    ASSERT_EQ(gst_element_get_state(Pipeline(), nullptr, nullptr, 5 * GST_SECOND),
+              GST_STATE_CHANGE_SUCCESS);
   }
 
   std::vector<TPaintBox32*> Views() {
@@ -178,7 +185,8 @@ class PlayerTest : public ::testing::Test {
 
   void Press(QKeyCombination key, QWidget* target = nullptr) {
     // Without a text: Qt's test keyboard knows none for the media keys.
-    QTest::sendKeyEvent(QTest::Click, target ? target : &window_.Form(), key.key(), QString(), key.keyboardModifiers());
+    QTest::sendKeyEvent(QTest::Click, target ? target : &window_.Form(), key.key(), QString(),
+                        key.keyboardModifiers());
   }
 
   const testing::TPrivateHome user_{"player-user"};
@@ -226,8 +234,9 @@ TEST_P(PlayerKeyTest, TheKeyActsOnTheMovieWhereverTheFocusIs) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return PositionNear(*c.Seconds * kSecond); }))
         << "at " << Position().value_or(-1) << " ns";
     // In whole seconds: the very end is the last frame, a nanosecond short of 150 s.
-    EXPECT_TRUE(ProcessEventsUntil([&] { return window_->TrackBar->value() == Position().value_or(-1) / kSecond; }))
-        << "the bar follows";
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+      return window_->TrackBar->value() == Position().value_or(-1) / kSecond;
+    })) << "the bar follows";
   }
   EXPECT_EQ(window_->FilterGraph.Playing(), c.Playing);
   EXPECT_EQ(StateOf(Pipeline()), c.Playing ? GST_STATE_PLAYING : GST_STATE_PAUSED);
@@ -244,24 +253,27 @@ using enum Qt::KeyboardModifier;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PlayerKeyTest,
-    ::testing::Values(TKeyCase{"Space", {Key_Space}, fcNone, 60, true},
-                      TKeyCase{"SpaceOnTheOpenButton", {Key_Space}, fcOpenButton, 60, true},
-                      TKeyCase{"SpaceTwice", {Key_Space, Key_Space}, fcNone, std::nullopt, false},
-                      TKeyCase{"K", {Key_K}, fcNone, 60, true},
-                      TKeyCase{"Right", {Key_Right}, fcNone, 65},
-                      TKeyCase{"Left", {Key_Left}, fcNone, 55},
-                      TKeyCase{"LeftOnThePositionBar", {Key_Left}, fcPositionBar, 55},
-                      TKeyCase{"ShiftRight", {ShiftModifier | Key_Right}, fcNone, 61},
-                      TKeyCase{"ShiftLeft", {ShiftModifier | Key_Left}, fcNone, 59},
-                      TKeyCase{"CtrlRight", {ControlModifier | Key_Right}, fcNone, 120},
-                      TKeyCase{"CtrlRightPastTheEnd", {ControlModifier | Key_Right, ControlModifier | Key_Right}, fcNone, 150},
-                      TKeyCase{"CtrlLeftPastTheStart", {ControlModifier | Key_Left}, fcNone, 0},
-                      TKeyCase{"Home", {Key_Home}, fcPositionBar, 0},
-                      TKeyCase{"PeriodStepsOneFrame", {Key_Period, Key_Period}, fcNone, 62},
-                      TKeyCase{"Down", {Key_Down, Key_Down, Key_Down}, fcNone, 60, false, 0.85},
-                      TKeyCase{"UpStopsAtFull", {Key_Down, Key_Up, Key_Up}, fcPositionBar, 60, false, 1.0},
-                      TKeyCase{"M", {Key_M}, fcNone, 60, false, 1.0, true},
-                      TKeyCase{"MTwice", {Key_M, Key_M}, fcNone, 60, false, 1.0, false}),
+    ::testing::Values(
+        TKeyCase{"Space", {Key_Space}, fcNone, 60, true},
+        TKeyCase{"SpaceOnTheOpenButton", {Key_Space}, fcOpenButton, 60, true},
+        TKeyCase{"SpaceTwice", {Key_Space, Key_Space}, fcNone, std::nullopt, false},
+        TKeyCase{"K", {Key_K}, fcNone, 60, true}, TKeyCase{"Right", {Key_Right}, fcNone, 65},
+        TKeyCase{"Left", {Key_Left}, fcNone, 55},
+        TKeyCase{"LeftOnThePositionBar", {Key_Left}, fcPositionBar, 55},
+        TKeyCase{"ShiftRight", {ShiftModifier | Key_Right}, fcNone, 61},
+        TKeyCase{"ShiftLeft", {ShiftModifier | Key_Left}, fcNone, 59},
+        TKeyCase{"CtrlRight", {ControlModifier | Key_Right}, fcNone, 120},
+        TKeyCase{"CtrlRightPastTheEnd",
+                 {ControlModifier | Key_Right, ControlModifier | Key_Right},
+                 fcNone,
+                 150},
+        TKeyCase{"CtrlLeftPastTheStart", {ControlModifier | Key_Left}, fcNone, 0},
+        TKeyCase{"Home", {Key_Home}, fcPositionBar, 0},
+        TKeyCase{"PeriodStepsOneFrame", {Key_Period, Key_Period}, fcNone, 62},
+        TKeyCase{"Down", {Key_Down, Key_Down, Key_Down}, fcNone, 60, false, 0.85},
+        TKeyCase{"UpStopsAtFull", {Key_Down, Key_Up, Key_Up}, fcPositionBar, 60, false, 1.0},
+        TKeyCase{"M", {Key_M}, fcNone, 60, false, 1.0, true},
+        TKeyCase{"MTwice", {Key_M, Key_M}, fcNone, 60, false, 1.0, false}),
     [](const ::testing::TestParamInfo<TKeyCase>& param) { return std::string(param.param.Name); });
 
 TEST_F(PlayerTest, TheMediaKeysPauseAndStopAndPlayStartsAStoppedMovieFromTheBeginning) {
@@ -295,8 +307,11 @@ TEST_F(PlayerTest, TheTimeFollowsTheBarAndTheVolumeShowsBrieflyWhereTheTimeIs) {
   Press(Key_Down);
   ASSERT_TRUE(ProcessEventsUntil([&] { return window_->TimeDisplay->text() == "Volume 95 %"; }));
   Press(Key_M);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->TimeDisplay->text() == "Muted (Volume 95 %)"; }));
-  EXPECT_TRUE(ProcessEventsUntil([&] { return window_->TimeDisplay->text() == "1:15 / 2:30"; }, 3000)) << "and goes";
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return window_->TimeDisplay->text() == "Muted (Volume 95 %)"; }));
+  EXPECT_TRUE(
+      ProcessEventsUntil([&] { return window_->TimeDisplay->text() == "1:15 / 2:30"; }, 3000))
+      << "and goes";
 
   // The level, not the muting, is there at the next run, beside the last movie's folder.
   const QSettings stored(QStringLiteral("quadrelle"), QStringLiteral("quadrelle"));
@@ -313,8 +328,9 @@ TEST_F(PlayerTest, TheWheelOverTheVideoChangesTheVolume) {
   window_->OpenMovie(PathText(LongMovieWithSound()));
   const QPoint centre = window_->VideoWindow->rect().center();
   const auto turn = [&](int notches) {
-    QWheelEvent wheel(centre, window_->VideoWindow->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(centre, window_->VideoWindow->mapToGlobal(centre), QPoint(),
+                      QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(window_->VideoWindow, &wheel);
   };
   turn(-3);
@@ -330,11 +346,13 @@ class PlayerEndTest : public PlayerTest, public ::testing::WithParamInterface<TE
 TEST_P(PlayerEndTest, TheEndShowsTheLastFrameAndPlayingAgainStartsFromTheStart) {
   window_.Open(BallMovieIn(GetParam().Name, GetParam().Encoding, GetParam().Extension));
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->PlayState.Playback() == pbEnded; }, 10000)) << "played through";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window_->PlayState.Playback() == pbEnded; }, 10000))
+      << "played through";
   ASSERT_TRUE(ProcessEventsUntil([&] { return AllViewsPainted(); }));
   const std::vector<TColor32> lastFrame = FramePixels(*window_->FrameBitmap);
   const std::vector<std::vector<TColor32>> lastFrameShown = ViewPixels();
-  EXPECT_TRUE(window_->PlayButton->toolTip().contains("again")) << window_->PlayButton->toolTip().toStdString();
+  EXPECT_TRUE(window_->PlayButton->toolTip().contains("again"))
+      << window_->PlayButton->toolTip().toStdString();
 
   {
     testing::TDeliveredTimes delivered(window_.Form());
@@ -346,10 +364,12 @@ TEST_P(PlayerEndTest, TheEndShowsTheLastFrameAndPlayingAgainStartsFromTheStart) 
 
   // Paused near the start, a drag of the thumb to the far right shows the last frame everywhere.
   PauseAt(kSecond / 10);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return AllViewsPainted() && ViewPixels() != lastFrameShown; }));
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return AllViewsPainted() && ViewPixels() != lastFrameShown; }));
   DragThumbTo(window_->TrackBar->maximum());
-  EXPECT_TRUE(ProcessEventsUntil([&] { return AllViewsPainted() && ViewPixels() == lastFrameShown; }))
-      << "every view shows the last frame";
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    return AllViewsPainted() && ViewPixels() == lastFrameShown;
+  })) << "every view shows the last frame";
   EXPECT_EQ(FramePixels(*window_->FrameBitmap), lastFrame);
   EXPECT_EQ(window_->PlayState.Playback(), pbPaused);
 
@@ -391,7 +411,8 @@ TEST_F(PlayerTest, ASeekToTheEndWhilePlayingStopsThereEnded) {
   EXPECT_EQ(delivered.Times().front(), 0.0);
 }
 
-TEST_F(PlayerTest, ASnapshotIsTheFrameAtItsOwnSizeNamedAfterTheMovieAndPositionAndNeverOverwritten) {
+TEST_F(PlayerTest,
+       ASnapshotIsTheFrameAtItsOwnSizeNamedAfterTheMovieAndPositionAndNeverOverwritten) {
   const fs::path movie = BallMovie();
   window_.Open(movie);
   PauseAt(kSecond + kSecond / 2);
@@ -439,12 +460,15 @@ TEST_F(PlayerTest, FullScreenLaysTheWindowOutAtTheScreensSize) {
   const QSize screen = window_->screen()->geometry().size();
   for (const QKeyCombination key : {QKeyCombination(Key_F), QKeyCombination(Key_F11)}) {
     Press(key);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return window_->isFullScreen() && window_->size() == screen; }));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return window_->isFullScreen() && window_->size() == screen; }));
     EXPECT_EQ(window_->Stage1->width(), screen.width());
-    EXPECT_EQ(window_->Stage2->size(), QSize(screen.width() - screen.width() / 2, screen.height() / 2));
+    EXPECT_EQ(window_->Stage2->size(),
+              QSize(screen.width() - screen.width() / 2, screen.height() / 2));
     EXPECT_TRUE(ProcessEventsUntil([&] { return AllViewsPainted(); }));
     Press(key.key() == Key_F ? QKeyCombination(Key_Escape) : key);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !window_->isFullScreen() && window_->size() == QSize(757, 624); }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !window_->isFullScreen() && window_->size() == QSize(757, 624); }));
   }
 
   // A double-click on the video goes full screen and leaves playback as it was.
@@ -478,7 +502,9 @@ TEST_P(PlayerAloneTest, OneViewFillsTheWindowDrawnByTheEnginesFitAndTheSameAgain
   PauseAt(kSecond);
   TPaintBox32* view = c.View(window_.Form());
   const QRect client = window_->rect();
-  const auto alone = [&] { return QRect(view->mapTo(&window_.Form(), QPoint(0, 0)), view->size()) == client; };
+  const auto alone = [&] {
+    return QRect(view->mapTo(&window_.Form(), QPoint(0, 0)), view->size()) == client;
+  };
   const auto others = [&] {
     int shown = 0;
     for (TPaintBox32* other : Views())
@@ -505,25 +531,32 @@ TEST_P(PlayerAloneTest, OneViewFillsTheWindowDrawnByTheEnginesFitAndTheSameAgain
     EXPECT_NE(view->Buffer().GetPixel(fitted.Left, view->DeviceHeight() / 2), 0u) << "frame";
     EXPECT_EQ(view->Buffer().GetPixel(fitted.Right, view->DeviceHeight() / 2), 0u) << "bar";
     ask(byDoubleClick);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return window_->Stage1->geometry() == QRect(0, 346, 757, 278); }));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return window_->Stage1->geometry() == QRect(0, 346, 757, 278); }));
     EXPECT_EQ(window_->Panel1->geometry(), QRect(0, 0, 757, 34)) << "the layout is back";
   }
   Press(c.Key);
   ASSERT_TRUE(ProcessEventsUntil(alone));
   Press(Key_Escape);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return window_->Stage1->geometry() == QRect(0, 346, 757, 278); })) << "Escape";
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    return window_->Stage1->geometry() == QRect(0, 346, 757, 278);
+  })) << "Escape";
   EXPECT_FALSE(window_->isFullScreen());
   EXPECT_TRUE(window_->FilterGraph.Paused()) << "nothing else changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Views, PlayerAloneTest,
-    ::testing::Values(TAloneCase{"Stage1", Key_1, [](TMainForm& form) { return form.Stage1; }, true},
-                      TAloneCase{"Stage2", Key_2, [](TMainForm& form) { return form.Stage2; }, true},
-                      TAloneCase{"Stage3", Key_3, [](TMainForm& form) { return form.Stage3; }, true},
-                      // The video window's double-click is full screen.
-                      TAloneCase{"VideoWindow", Key_0, [](TMainForm& form) { return form.VideoWindow->Picture(); }, false}),
-    [](const ::testing::TestParamInfo<TAloneCase>& param) { return std::string(param.param.Name); });
+    ::testing::Values(
+        TAloneCase{"Stage1", Key_1, [](TMainForm& form) { return form.Stage1; }, true},
+        TAloneCase{"Stage2", Key_2, [](TMainForm& form) { return form.Stage2; }, true},
+        TAloneCase{"Stage3", Key_3, [](TMainForm& form) { return form.Stage3; }, true},
+        // The video window's double-click is full screen.
+        TAloneCase{"VideoWindow", Key_0,
+                   [](TMainForm& form) { return form.VideoWindow->Picture(); }, false}),
+    [](const ::testing::TestParamInfo<TAloneCase>& param) {
+      return std::string(param.param.Name);
+    });
 
 }  // namespace
 }  // namespace quadrelle

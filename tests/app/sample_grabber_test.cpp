@@ -49,7 +49,8 @@ class SampleGrabberTest : public ::testing::Test {
   TFrameRecorder recorder_{playback_.SampleGrabber};
 };
 
-class FrameContentTest : public SampleGrabberTest, public ::testing::WithParamInterface<TTestMovie> {};
+class FrameContentTest : public SampleGrabberTest,
+                         public ::testing::WithParamInterface<TTestMovie> {};
 
 TEST_P(FrameContentTest, FramesArriveTopRowFirstWithTheirSizeAndStride) {
   Render(GetParam());
@@ -81,7 +82,8 @@ TEST_P(FrameContentTest, FramesArriveTopRowFirstWithTheirSizeAndStride) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, FrameContentTest,
-                         ::testing::Values(testing::tmMjpegWithSound, testing::tmRawSilent, testing::tmMpeg4Silent));
+                         ::testing::Values(testing::tmMjpegWithSound, testing::tmRawSilent,
+                                           testing::tmMpeg4Silent));
 
 TEST_F(SampleGrabberTest, DeliveriesStartAtPlayWithTheMoviesFirstPicture) {
   Render(testing::tmRawSilent);

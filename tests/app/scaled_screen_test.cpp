@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "app/window/main_form.h"
+#include "app/window/paint_box32.h"
 #include "app/window/video_window.h"
 #include "frame/bitmap_lock.h"
-#include "app/window/paint_box32.h"
 #include "frame/paint_buffer.h"
 #include "support/shown_main_form.h"
 #include "support/test_application.h"
@@ -29,18 +29,21 @@ void FillWithDetail(TBitmap32& frame) {
   frame.SetSize(97, 61);
   for (int y = 0; y < frame.Height(); ++y)
     for (int x = 0; x < frame.Width(); ++x)
-      *frame.GetPixelPtr(x, y) = 0xFF000000u | static_cast<TColor32>((x * 37 + y * 11) % 256 << 16) |
-                                 static_cast<TColor32>((x ^ y) % 256 << 8) | static_cast<TColor32>(y * 4 % 256);
+      *frame.GetPixelPtr(x, y) =
+          0xFF000000u | static_cast<TColor32>((x * 37 + y * 11) % 256 << 16) |
+          static_cast<TColor32>((x ^ y) % 256 << 8) | static_cast<TColor32>(y * 4 % 256);
 }
 
 TEST(ScaledScreenTest, EachViewShowsTheEnginesPaintOfTheFrameAtItsDevicePixelSize) {
   testing::TShownMainForm window;
   FillWithDetail(*window->FrameBitmap);
   // Delivered as the streaming thread would: an empty delivery still asks every view to repaint.
-  std::thread delivery([&] { window->SampleGrabberBuffer(&window->SampleGrabber, 0.0, nullptr, 0, {}); });
+  std::thread delivery(
+      [&] { window->SampleGrabberBuffer(&window->SampleGrabber, 0.0, nullptr, 0, {}); });
   delivery.join();
 
-  for (TPaintBox32* view : {window->Stage1, window->Stage2, window->Stage3, window->VideoWindow->Picture()}) {
+  for (TPaintBox32* view :
+       {window->Stage1, window->Stage2, window->Stage3, window->VideoWindow->Picture()}) {
     SCOPED_TRACE(view->objectName().toStdString());
     ASSERT_EQ(view->devicePixelRatioF(), 2.0);
     ASSERT_TRUE(testing::ProcessEventsUntil([&] { return view->BufferValid(); }));
@@ -55,7 +58,8 @@ TEST(ScaledScreenTest, EachViewShowsTheEnginesPaintOfTheFrameAtItsDevicePixelSiz
     PaintStageBuffers(window->FrameBitmap.get(), {&paint, 1});
     for (int y = 0; y < deviceSize.height(); ++y)
       for (int x = 0; x < deviceSize.width(); ++x)
-        ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, expected.GetPixel(x, y) & 0xFFFFFFu) << "at " << x << ", " << y;
+        ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, expected.GetPixel(x, y) & 0xFFFFFFu)
+            << "at " << x << ", " << y;
   }
 }
 

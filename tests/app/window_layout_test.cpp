@@ -27,9 +27,12 @@ TEST(WindowLayoutTest, TheViewsTileTheClientAreaBelowTheToolStripAtEverySize) {
       ASSERT_EQ(layout.Panel1, QRect(0, 0, width, 34));
       ASSERT_EQ(layout.Panel2, QRect(0, 34, width, band));
       ASSERT_EQ(layout.Panel3, QRect(0, 0, width / 2, band));
-      ASSERT_EQ(InWindow(layout, layout.VideoWindow, true, true), QRect(0, 34, width / 2, band / 2));
-      ASSERT_EQ(InWindow(layout, layout.Stage3, true, true), QRect(0, 34 + band / 2, width / 2, band - band / 2));
-      ASSERT_EQ(InWindow(layout, layout.Stage2, false, true), QRect(width / 2, 34, width - width / 2, band));
+      ASSERT_EQ(InWindow(layout, layout.VideoWindow, true, true),
+                QRect(0, 34, width / 2, band / 2));
+      ASSERT_EQ(InWindow(layout, layout.Stage3, true, true),
+                QRect(0, 34 + band / 2, width / 2, band - band / 2));
+      ASSERT_EQ(InWindow(layout, layout.Stage2, false, true),
+                QRect(width / 2, 34, width - width / 2, band));
       ASSERT_EQ(layout.Stage1, QRect(0, 34 + band, width, std::max(0, height - 34 - band)));
       // The tool strip: the play button where the bar began, the time at the bar's old right
       // margin, the bar between them.
@@ -66,14 +69,15 @@ TEST_P(WindowLayoutAloneTest, TheViewFillsTheClientAreaAndNothingElseHasRoom) {
     bool InPanel3, InPanel2;
   };
   const TViewPlace views[] = {{layout.VideoWindow, true, true},
-                         {layout.Stage3, true, true},
-                         {layout.Stage2, false, true},
-                         {layout.Stage1, false, false}};
+                              {layout.Stage3, true, true},
+                              {layout.Stage2, false, true},
+                              {layout.Stage1, false, false}};
   for (int index = vwVideoWindow; index <= vwStage1; ++index) {
     SCOPED_TRACE(index);
     const TViewPlace& view = views[index];
     if (index == GetParam().Filling)
-      EXPECT_EQ(InWindow(layout, view.Rect, view.InPanel3, view.InPanel2), QRect(QPoint(0, 0), client));
+      EXPECT_EQ(InWindow(layout, view.Rect, view.InPanel3, view.InPanel2),
+                QRect(QPoint(0, 0), client));
     else
       EXPECT_TRUE(view.Rect.isEmpty()) << view.Rect.width() << " x " << view.Rect.height();
   }
@@ -85,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Views, WindowLayoutAloneTest,
                                            TAloneCase{svStage1, vwStage1, "Stage1"},
                                            TAloneCase{svStage2, vwStage2, "Stage2"},
                                            TAloneCase{svStage3, vwStage3, "Stage3"}),
-                         [](const ::testing::TestParamInfo<TAloneCase>& param) { return std::string(param.param.Name); });
+                         [](const ::testing::TestParamInfo<TAloneCase>& param) {
+                           return std::string(param.param.Name);
+                         });
 
 }  // namespace
 }  // namespace quadrelle

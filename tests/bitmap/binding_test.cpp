@@ -31,7 +31,8 @@ constexpr std::uint32_t ThreeDNowBit = 0x80000000u;
 constexpr std::uint32_t ThreeDNowExtBit = 0x40000000u;
 constexpr std::uint32_t LongModeBit = 0x20000000u;
 
-TCPUIdentification Processor(std::uint32_t family, std::uint32_t standard, std::uint32_t extended = 0) {
+TCPUIdentification Processor(std::uint32_t family, std::uint32_t standard,
+                             std::uint32_t extended = 0) {
   TCPUIdentification identification;
   identification.Available = true;
   identification.MaxStandardLeaf = 1;
@@ -61,22 +62,38 @@ TEST(InstructionSetTest, DecidesFromTheIdentificationWords) {
     bool Expected[6];  // MMX, EMMX, SSE, SSE2, 3DNow!, extended 3DNow!
   };
   const TCase cases[] = {
-      {"no identification instruction", WithoutIdentificationInstruction(), {false, false, false, false, false, false}},
-      {"family 4 reporting everything", Processor(4, 0xFFFFFFFFu, 0xFFFFFFFFu), {false, false, false, false, false, false}},
+      {"no identification instruction",
+       WithoutIdentificationInstruction(),
+       {false, false, false, false, false, false}},
+      {"family 4 reporting everything",
+       Processor(4, 0xFFFFFFFFu, 0xFFFFFFFFu),
+       {false, false, false, false, false, false}},
       {"family 5 with MMX", Processor(5, MmxBit), {true, false, false, false, false, false}},
-      {"SSE without the extended MMX bit", Processor(6, MmxBit | SseBit), {true, true, true, false, false, false}},
-      {"extended MMX bit alone", Processor(6, MmxBit, ExtendedMmxBit), {true, true, false, false, false, false}},
-      {"MMX and 3DNow!", Processor(5, MmxBit, ThreeDNowBit), {true, false, false, false, true, false}},
-      {"extended 3DNow!", Processor(6, MmxBit, ExtendedMmxBit | ThreeDNowBit | ThreeDNowExtBit),
+      {"SSE without the extended MMX bit",
+       Processor(6, MmxBit | SseBit),
+       {true, true, true, false, false, false}},
+      {"extended MMX bit alone",
+       Processor(6, MmxBit, ExtendedMmxBit),
+       {true, true, false, false, false, false}},
+      {"MMX and 3DNow!",
+       Processor(5, MmxBit, ThreeDNowBit),
+       {true, false, false, false, true, false}},
+      {"extended 3DNow!",
+       Processor(6, MmxBit, ExtendedMmxBit | ThreeDNowBit | ThreeDNowExtBit),
        {true, true, false, false, true, true}},
-      {"extended word without extended leaves", WithoutExtendedLeaves(), {true, false, false, false, false, false}},
-      {"64-bit processor", Processor(15, MmxBit | SseBit | Sse2Bit, LongModeBit), {true, true, true, true, false, false}},
+      {"extended word without extended leaves",
+       WithoutExtendedLeaves(),
+       {true, false, false, false, false, false}},
+      {"64-bit processor",
+       Processor(15, MmxBit | SseBit | Sse2Bit, LongModeBit),
+       {true, true, true, true, false, false}},
   };
   const TCPUInstructionSet sets[] = {ciMMX, ciEMMX, ciSSE, ciSSE2, ci3DNow, ci3DNowExt};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Processor);
     for (const TCPUInstructionSet set : sets)
-      EXPECT_EQ(HasInstructionSet(c.Identification, set), c.Expected[set]) << "instruction set " << int{set};
+      EXPECT_EQ(HasInstructionSet(c.Identification, set), c.Expected[set])
+          << "instruction set " << int{set};
     const TProcessorFeatures features = TProcessorFeatures::FromIdentification(c.Identification);
     EXPECT_EQ(features.MMX, c.Expected[ciMMX]);
     EXPECT_EQ(features.EMMX, c.Expected[ciEMMX]);
@@ -93,8 +110,8 @@ TEST(InstructionSetTest, WideVectorsNeedTheOperatingSystemToSaveTheRegisters) {
   const auto wideProcessor = [](void (*change)(TCPUIdentification&)) {
     TCPUIdentification identification = Processor(6, MmxBit | SseBit | Sse2Bit);
     identification.MaxStandardLeaf = 0x16;
-    identification.StandardEcx = 1u << 27 | 1u << 28;                   // OSXSAVE, AVX
-    identification.StructuredEbx = 1u << 5 | 1u << 16 | 1u << 30;       // AVX2, AVX-512 F and BW
+    identification.StandardEcx = 1u << 27 | 1u << 28;              // OSXSAVE, AVX
+    identification.StructuredEbx = 1u << 5 | 1u << 16 | 1u << 30;  // AVX2, AVX-512 F and BW
     identification.SavedRegisterState = 0xE7;
     change(identification);
     return TProcessorFeatures::FromIdentification(identification);
@@ -106,12 +123,16 @@ TEST(InstructionSetTest, WideVectorsNeedTheOperatingSystemToSaveTheRegisters) {
   };
   const TCase cases[] = {
       {"everything saved", [](TCPUIdentification&) {}, true, true},
-      {"512-bit state not saved", [](TCPUIdentification& i) { i.SavedRegisterState = 0x07; }, true, false},
-      {"256-bit state not saved", [](TCPUIdentification& i) { i.SavedRegisterState = 0x03; }, false, false},
-      {"XSAVE not enabled", [](TCPUIdentification& i) { i.StandardEcx &= ~(1u << 27); }, false, false},
+      {"512-bit state not saved", [](TCPUIdentification& i) { i.SavedRegisterState = 0x07; }, true,
+       false},
+      {"256-bit state not saved", [](TCPUIdentification& i) { i.SavedRegisterState = 0x03; }, false,
+       false},
+      {"XSAVE not enabled", [](TCPUIdentification& i) { i.StandardEcx &= ~(1u << 27); }, false,
+       false},
       {"no AVX", [](TCPUIdentification& i) { i.StandardEcx &= ~(1u << 28); }, false, false},
       {"no structured leaf", [](TCPUIdentification& i) { i.MaxStandardLeaf = 6; }, false, false},
-      {"foundation without byte and word", [](TCPUIdentification& i) { i.StructuredEbx &= ~(1u << 30); }, true, false},
+      {"foundation without byte and word",
+       [](TCPUIdentification& i) { i.StructuredEbx &= ~(1u << 30); }, true, false},
       {"family 4", [](TCPUIdentification& i) { i.Signature = 0x400; }, false, false},
   };
   for (const TCase& c : cases) {
@@ -153,11 +174,11 @@ struct TSlotRow {
   std::string Expected[3];  // no features, MMX and SSE, MMX and 3DNow!
 };
 
-#define SLOT(Slot, Kernel, None, MmxSse, Mmx3DNow)                              \
-  TSlotRow {                                                                    \
-    #Slot, [] { return BoundName(Slot, Kernel##Variants); }, {                  \
-      #Kernel "_" #None, #Kernel "_" #MmxSse, #Kernel "_" #Mmx3DNow             \
-    }                                                                           \
+#define SLOT(Slot, Kernel, None, MmxSse, Mmx3DNow)                  \
+  TSlotRow {                                                        \
+#Slot, [] { return BoundName(Slot, Kernel##Variants); }, {      \
+#Kernel "_" #None, #Kernel "_" #MmxSse, #Kernel "_" #Mmx3DNow \
+    }                                                               \
   }
 
 const std::vector<TSlotRow>& SlotRows() {
@@ -224,9 +245,11 @@ struct TFeatureSet {
 // Feature sets as real processors report them, so the derived flags (extended MMX from SSE)
 // come along as they would.
 const TFeatureSet FeatureSets[] = {
-    {"no features", TProcessorFeatures::FromIdentification(WithoutIdentificationInstruction()), false},
+    {"no features", TProcessorFeatures::FromIdentification(WithoutIdentificationInstruction()),
+     false},
     {"MMX and SSE", TProcessorFeatures::FromIdentification(Processor(6, MmxBit | SseBit)), true},
-    {"MMX and 3DNow!", TProcessorFeatures::FromIdentification(Processor(5, MmxBit, ThreeDNowBit)), true},
+    {"MMX and 3DNow!", TProcessorFeatures::FromIdentification(Processor(5, MmxBit, ThreeDNowBit)),
+     true},
 };
 
 class SlotBindingTest : public ::testing::Test {
@@ -280,7 +303,8 @@ TEST_F(SlotBindingTest, KeepsTheMergeTables) {
 
 std::vector<std::string> ResamplerNames() {
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < ResamplerList->Count(); ++i) names.emplace_back((*ResamplerList)[i]->Name);
+  for (std::size_t i = 0; i < ResamplerList->Count(); ++i)
+    names.emplace_back((*ResamplerList)[i]->Name);
   return names;
 }
 
@@ -295,12 +319,13 @@ TEST(StartupTest, RegistersTheClassesOnceInOrder) {
   StartupEngine();
   ASSERT_NE(ResamplerList, nullptr);
   ASSERT_NE(KernelList, nullptr);
-  EXPECT_EQ(ResamplerNames(),
-            (std::vector<std::string>{"TNearestResampler", "TLinearResampler", "TDraftResampler", "TKernelResampler"}));
-  EXPECT_EQ(KernelNames(), (std::vector<std::string>{"TBoxKernel", "TLinearKernel", "TCosineKernel", "TSplineKernel",
-                                                     "TCubicKernel", "TMitchellKernel", "TLanczosKernel",
-                                                     "TGaussianKernel", "TBlackmanKernel", "THannKernel",
-                                                     "THammingKernel", "TSinshKernel", "THermiteKernel"}));
+  EXPECT_EQ(ResamplerNames(), (std::vector<std::string>{"TNearestResampler", "TLinearResampler",
+                                                        "TDraftResampler", "TKernelResampler"}));
+  EXPECT_EQ(KernelNames(),
+            (std::vector<std::string>{
+                "TBoxKernel", "TLinearKernel", "TCosineKernel", "TSplineKernel", "TCubicKernel",
+                "TMitchellKernel", "TLanczosKernel", "TGaussianKernel", "TBlackmanKernel",
+                "THannKernel", "THammingKernel", "TSinshKernel", "THermiteKernel"}));
   EXPECT_EQ(ResamplerList->Find("TDraftResampler"), &TDraftResampler::Class);
   EXPECT_EQ(ResamplerList->Find("tdraftresampler"), nullptr);
   EXPECT_EQ(ResamplerList->Find("TDraftResampleR"), nullptr);
@@ -341,7 +366,8 @@ std::vector<TColor32> SlotResults() {
 // Reports the first way the engine's life cycle differs from unbound, bound, released; empty
 // when it does not.
 std::string LifecycleProblem() {
-  if (BoundNames() != PlainNames() || MMX_ACTIVE || ResamplerList != nullptr || KernelList != nullptr)
+  if (BoundNames() != PlainNames() || MMX_ACTIVE || ResamplerList != nullptr ||
+      KernelList != nullptr)
     return "not unbound, every slot at its plain variant, at program start";
   const std::vector<TColor32> unbound = SlotResults();
 
@@ -352,10 +378,12 @@ std::string LifecycleProblem() {
   if (bound != BoundNames()) return "start-up did not bind every slot for the detected processor";
   if (mmxActive != TProcessorFeatures::Detect().MMX || (AlphaTable != nullptr) != mmxActive)
     return "start-up left MMX_ACTIVE or the weight table wrong";
-  if (ResamplerList == nullptr || ResamplerList->Count() != 4 || KernelList == nullptr || KernelList->Count() != 13)
+  if (ResamplerList == nullptr || ResamplerList->Count() != 4 || KernelList == nullptr ||
+      KernelList->Count() != 13)
     return "start-up did not register the classes";
   BindKernels(FeatureSets[0].Features);
-  if (SlotResults() != unbound) return "a kernel called before start-up computed otherwise than the plain binding";
+  if (SlotResults() != unbound)
+    return "a kernel called before start-up computed otherwise than the plain binding";
   BindKernels(TProcessorFeatures::Detect());
 
   ShutdownEngine();

@@ -107,7 +107,8 @@ TEST_F(Bitmap32Test, DegenerateSizesKeepTheGivenDimensionsWithoutStore) {
 }
 
 TEST_F(Bitmap32Test, SizeBeyondSigned32BitPixelCountFailsLikeAFailedAllocation) {
-  for (const auto& [w, h] : {std::pair{100000, 100000}, std::pair{65536, 32768}, std::pair{INT_MAX, 2}}) {
+  for (const auto& [w, h] :
+       {std::pair{100000, 100000}, std::pair{65536, 32768}, std::pair{INT_MAX, 2}}) {
     TBitmap32 bitmap;
     bitmap.SetSize(8, 8);
     bitmap.SetClipRect({1, 1, 3, 3});
@@ -242,9 +243,12 @@ TEST_F(Bitmap32Test, StretchFilterMakesTheMatchingResampler) {
     const char* kernel;
   };
   const Case cases[] = {
-      {sfDraft, "TDraftResampler", nullptr},      {sfLinear, "TLinearResampler", nullptr},
-      {sfCosine, "TKernelResampler", "TCosineKernel"}, {sfSpline, "TKernelResampler", "TSplineKernel"},
-      {sfLanczos, "TKernelResampler", "TLanczosKernel"}, {sfMitchell, "TKernelResampler", "TMitchellKernel"},
+      {sfDraft, "TDraftResampler", nullptr},
+      {sfLinear, "TLinearResampler", nullptr},
+      {sfCosine, "TKernelResampler", "TCosineKernel"},
+      {sfSpline, "TKernelResampler", "TSplineKernel"},
+      {sfLanczos, "TKernelResampler", "TLanczosKernel"},
+      {sfMitchell, "TKernelResampler", "TMitchellKernel"},
       {sfNearest, "TNearestResampler", nullptr},
   };
   TBitmap32 bitmap;

@@ -31,7 +31,8 @@ std::string Hex(TColor32 C) {
   return text;
 }
 
-constexpr TColor32 PackLanes(std::uint32_t lane0, std::uint32_t lane1, std::uint32_t lane2, std::uint32_t lane3) {
+constexpr TColor32 PackLanes(std::uint32_t lane0, std::uint32_t lane1, std::uint32_t lane2,
+                             std::uint32_t lane3) {
   return lane0 | lane1 << 8 | lane2 << 16 | lane3 << 24;
 }
 
@@ -56,10 +57,8 @@ struct NameOfVariant {
 
 // Failure messages show a parameter by its name rather than its bytes.
 template <class Variant>
-  requires requires(const Variant& variant) { variant.name; }
-void PrintTo(const Variant& variant, std::ostream* out) {
-  *out << variant.name;
-}
+requires requires(const Variant& variant) { variant.name; }
+void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; }
 
 // The tests call kernels directly; the vector ones read the weight table, which start-up builds.
 class BlendEngineTest : public ::testing::Test {
@@ -105,18 +104,23 @@ TEST_F(BlendEngineTest, CombineRegMatchesBothDefinitionsForEveryLaneAndWeight) {
       for (int lane = 0; lane < 4; ++lane) {
         const std::uint32_t x = models::LaneOf(X, lane);
         const std::uint32_t y = models::LaneOf(Y, lane);
-        const std::uint32_t expectedPlain = W == 0 ? y : W == 255 ? x : models::PlainMixLane(x, y, W);
+        const std::uint32_t expectedPlain = W == 0     ? y
+                                            : W == 255 ? x
+                                                       : models::PlainMixLane(x, y, W);
         const std::uint32_t expectedVector = models::VectorMixLane(x, y, W);
         const std::uint32_t actualPlain = models::LaneOf(plain, lane);
         const std::uint32_t actualVector = models::LaneOf(vector, lane);
         const int difference = static_cast<int>(actualVector) - static_cast<int>(actualPlain);
         if (difference != 0) ++differing;
-        const bool fault = actualPlain != expectedPlain || actualVector != expectedVector ||
-                           (difference != 0 && difference != -1 && difference != 1 && difference != 2);
+        const bool fault =
+            actualPlain != expectedPlain || actualVector != expectedVector ||
+            (difference != 0 && difference != -1 && difference != 1 && difference != 2);
         if (fault && firstFault.empty())
-          firstFault = "X=" + Hex(X) + " Y=" + Hex(Y) + " W=" + std::to_string(W) + " lane " + std::to_string(lane) +
-                       ": plain " + std::to_string(actualPlain) + " (expected " + std::to_string(expectedPlain) +
-                       "), MMX " + std::to_string(actualVector) + " (expected " + std::to_string(expectedVector) + ")";
+          firstFault = "X=" + Hex(X) + " Y=" + Hex(Y) + " W=" + std::to_string(W) + " lane " +
+                       std::to_string(lane) + ": plain " + std::to_string(actualPlain) +
+                       " (expected " + std::to_string(expectedPlain) + "), MMX " +
+                       std::to_string(actualVector) + " (expected " +
+                       std::to_string(expectedVector) + ")";
       }
     });
   }
@@ -133,7 +137,8 @@ struct WorkedExample {
   TColor32 expected;
 };
 
-TColor32 AfterMem(void (*kernel)(TColor32, TColor32&, std::uint32_t), TColor32 F, TColor32 B, std::uint32_t M) {
+TColor32 AfterMem(void (*kernel)(TColor32, TColor32&, std::uint32_t), TColor32 F, TColor32 B,
+                  std::uint32_t M) {
   kernel(F, B, M);
   return B;
 }
@@ -143,8 +148,8 @@ TColor32 AfterMem(void (*kernel)(TColor32, TColor32&), TColor32 F, TColor32 B) {
   return B;
 }
 
-TColor32 AfterLineEx(void (*kernel)(const TColor32*, TColor32*, std::int32_t, std::uint32_t), TColor32 F, TColor32 B,
-                     std::uint32_t M) {
+TColor32 AfterLineEx(void (*kernel)(const TColor32*, TColor32*, std::int32_t, std::uint32_t),
+                     TColor32 F, TColor32 B, std::uint32_t M) {
   kernel(&F, &B, 1, M);
   return B;
 }
@@ -158,22 +163,28 @@ TEST_F(BlendEngineTest, WorkedExamples) {
       {"plain CombineReg, W=0 is Y", CombineReg_Plain(0x12345678, 0x9ABCDEF0, 0), 0x9ABCDEF0},
       {"MMX CombineReg, W=0 is Y", CombineReg_MMX(0x12345678, 0x9ABCDEF0, 0), 0x9ABCDEF0},
       // 255*128: plain (32640+128)>>8 + (32385+128)>>8 = 128 + 127; MMX (65280+128)>>8 = 255.
-      {"plain CombineReg, halves rounded apart", CombineReg_Plain(0xFFFFFFFF, 0xFFFFFFFF, 128), 0xFFFFFFFF},
+      {"plain CombineReg, halves rounded apart", CombineReg_Plain(0xFFFFFFFF, 0xFFFFFFFF, 128),
+       0xFFFFFFFF},
       {"plain CombineReg, mid weight", CombineReg_Plain(0x000000FF, 0x0000FF00, 128), 0x00007F80},
       {"MMX CombineReg, mid weight", CombineReg_MMX(0x000000FF, 0x0000FF00, 128), 0x00008080},
       {"MMX BlendReg has no opaque shortcut", BlendReg_MMX(0xFF0000FF, 0), 0xFE0000FE},
-      {"MMX BlendMem copies an opaque foreground", AfterMem(BlendMem_MMX, 0xFF0000FF, 0), 0xFF0000FF},
+      {"MMX BlendMem copies an opaque foreground", AfterMem(BlendMem_MMX, 0xFF0000FF, 0),
+       0xFF0000FF},
       {"MMX BlendReg, alpha 0 gives B", BlendReg_MMX(0x00FFFFFF, 0x80402010), 0x80402010},
       {"plain BlendReg, opaque gives F", BlendReg_Plain(0xFF123456, 0x80402010), 0xFF123456},
-      // W = (256*128)>>8 = 128; colour (255*128+128)>>8 = 128; MMX alpha (128*128+255*128+128)>>8 = 192.
+      // W = (256*128)>>8 = 128; colour (255*128+128)>>8 = 128; MMX alpha (128*128+255*128+128)>>8 =
+      // 192.
       {"plain BlendRegEx clears alpha", BlendRegEx_Plain(0x80FFFFFF, 0xFF000000, 255), 0x00808080},
       {"MMX BlendRegEx blends alpha", BlendRegEx_MMX(0x80FFFFFF, 0xFF000000, 255), 0xC0808080},
-      {"plain BlendRegEx, alpha 0 keeps B's alpha", BlendRegEx_Plain(0x00FFFFFF, 0xFF102030, 255), 0xFF102030},
+      {"plain BlendRegEx, alpha 0 keeps B's alpha", BlendRegEx_Plain(0x00FFFFFF, 0xFF102030, 255),
+       0xFF102030},
       {"plain BlendRegEx, W=0 keeps B", BlendRegEx_Plain(0x01FFFFFF, 0xFF102030, 254), 0xFF102030},
       // A=250, M=10: BlendMemEx W = 11*250>>8 = 10, BlendLineEx W = 251*10>>8 = 9.
       {"MMX BlendMemEx, W=(M+1)*A>>8", AfterMem(BlendMemEx_MMX, 0xFAFFFFFF, 0, 10), 0x0A0A0A0A},
-      {"MMX BlendLineEx, W=(A+1)*M>>8", AfterLineEx(BlendLineEx_MMX, 0xFAFFFFFF, 0, 10), 0x09090909},
-      {"plain BlendLineEx, W=(M+1)*A>>8", AfterLineEx(BlendLineEx_Plain, 0xFAFFFFFF, 0, 10), 0x000A0A0A},
+      {"MMX BlendLineEx, W=(A+1)*M>>8", AfterLineEx(BlendLineEx_MMX, 0xFAFFFFFF, 0, 10),
+       0x09090909},
+      {"plain BlendLineEx, W=(M+1)*A>>8", AfterLineEx(BlendLineEx_Plain, 0xFAFFFFFF, 0, 10),
+       0x000A0A0A},
   };
   for (const WorkedExample& example : examples)
     EXPECT_EQ(Hex(example.actual), Hex(example.expected)) << example.what;
@@ -224,8 +235,9 @@ struct BlendModels {
 };
 
 const BlendModels ModelsByDefinition[] = {
-    {"Plain", models::CombineRegPlain, models::CombineMemPlain, models::BlendRegPlain, models::BlendMemPlain,
-     models::BlendRegExPlain, models::BlendMemExPlain, models::BlendMemExPlain},
+    {"Plain", models::CombineRegPlain, models::CombineMemPlain, models::BlendRegPlain,
+     models::BlendMemPlain, models::BlendRegExPlain, models::BlendMemExPlain,
+     models::BlendMemExPlain},
     {"MMX", models::CombineRegMMX, models::CombineMemMMX, models::BlendRegMMX, models::BlendMemMMX,
      models::BlendRegExMMX, models::BlendMemExMMX, models::BlendLineExPixelMMX},
 };
@@ -243,11 +255,12 @@ std::vector<BlendVariant> BlendVariantsFromTables() {
   for (std::size_t k = 0; k < CombineRegVariants.size() && k < std::size(ModelsByDefinition); ++k) {
     const BlendModels& models = ModelsByDefinition[k];
     variants.push_back({Suffix(CombineRegVariants[k].Name), CombineRegVariants[k].Kernel,
-                        CombineMemVariants[k].Kernel, CombineLineVariants[k].Kernel, BlendRegVariants[k].Kernel,
-                        BlendMemVariants[k].Kernel, BlendRegExVariants[k].Kernel, BlendMemExVariants[k].Kernel,
-                        BlendLineVariants[k].Kernel, BlendLineExVariants[k].Kernel, models.combineReg,
-                        models.combineMem, models.blendReg, models.blendMem, models.blendRegEx, models.blendMemEx,
-                        models.blendLineExPixel});
+                        CombineMemVariants[k].Kernel, CombineLineVariants[k].Kernel,
+                        BlendRegVariants[k].Kernel, BlendMemVariants[k].Kernel,
+                        BlendRegExVariants[k].Kernel, BlendMemExVariants[k].Kernel,
+                        BlendLineVariants[k].Kernel, BlendLineExVariants[k].Kernel,
+                        models.combineReg, models.combineMem, models.blendReg, models.blendMem,
+                        models.blendRegEx, models.blendMemEx, models.blendLineExPixel});
   }
   return variants;
 }
@@ -262,20 +275,21 @@ std::vector<std::string> NamesOf(TKernelVariants<TKernel> variants) {
 // Every blend slot lists its definitions in the same order, and each definition has its models.
 TEST(BlendVariantTableTest, EveryDefinitionOfEveryBlendSlotHasItsModels) {
   const std::pair<std::string, std::vector<std::string>> slots[] = {
-      {"CombineReg", NamesOf(CombineRegVariants)}, {"CombineMem", NamesOf(CombineMemVariants)},
+      {"CombineReg", NamesOf(CombineRegVariants)},   {"CombineMem", NamesOf(CombineMemVariants)},
       {"CombineLine", NamesOf(CombineLineVariants)}, {"BlendReg", NamesOf(BlendRegVariants)},
-      {"BlendMem", NamesOf(BlendMemVariants)}, {"BlendRegEx", NamesOf(BlendRegExVariants)},
-      {"BlendMemEx", NamesOf(BlendMemExVariants)}, {"BlendLine", NamesOf(BlendLineVariants)},
+      {"BlendMem", NamesOf(BlendMemVariants)},       {"BlendRegEx", NamesOf(BlendRegExVariants)},
+      {"BlendMemEx", NamesOf(BlendMemExVariants)},   {"BlendLine", NamesOf(BlendLineVariants)},
       {"BlendLineEx", NamesOf(BlendLineExVariants)},
   };
   for (const auto& [stem, names] : slots) {
     ASSERT_EQ(names.size(), std::size(ModelsByDefinition)) << stem;
-    for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(names[k], stem + "_" + ModelsByDefinition[k].suffix);
+    for (std::size_t k = 0; k < names.size(); ++k)
+      EXPECT_EQ(names[k], stem + "_" + ModelsByDefinition[k].suffix);
   }
 }
 
-class BlendVariantTest : public BlendEngineTest, public ::testing::WithParamInterface<BlendVariant> {};
-
+class BlendVariantTest : public BlendEngineTest,
+                         public ::testing::WithParamInterface<BlendVariant> {};
 
 TEST_P(BlendVariantTest, PixelKernelsMatchTheirModel) {
   const BlendVariant& variant = GetParam();
@@ -284,7 +298,8 @@ TEST_P(BlendVariantTest, PixelKernelsMatchTheirModel) {
     const TColor32 F = source.Pixel();
     const TColor32 B = source.Pixel();
     const std::uint32_t W = source.Weight();
-    SCOPED_TRACE("seed " + std::to_string(seed) + ": F=" + Hex(F) + " B=" + Hex(B) + " W=" + std::to_string(W));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": F=" + Hex(F) + " B=" + Hex(B) +
+                 " W=" + std::to_string(W));
     ASSERT_EQ(Hex(variant.combineReg(F, B, W)), Hex(variant.combineRegModel(F, B, W)));
     ASSERT_EQ(Hex(variant.blendReg(F, B)), Hex(variant.blendRegModel(F, B)));
     ASSERT_EQ(Hex(variant.blendRegEx(F, B, W)), Hex(variant.blendRegExModel(F, B, W)));
@@ -315,11 +330,11 @@ TEST_P(BlendVariantTest, MasterBlendMatchesItsModelForEveryAlphaAndMaster) {
       variant.blendMemExModel(F, memExpected, M);
       variant.blendLineEx(&F, &lineActual, 1, M);
       variant.blendLineExPixelModel(F, lineExpected, M);
-      const bool same = variant.blendRegEx(F, B, M) == variant.blendRegExModel(F, B, M) && memActual == memExpected &&
-                        lineActual == lineExpected;
-      ASSERT_TRUE(same) << "F=" << Hex(F) << " B=" << Hex(B) << " M=" << M << ": BlendMemEx " << Hex(memActual)
-                        << " (expected " << Hex(memExpected) << "), BlendLineEx " << Hex(lineActual) << " (expected "
-                        << Hex(lineExpected) << ")";
+      const bool same = variant.blendRegEx(F, B, M) == variant.blendRegExModel(F, B, M) &&
+                        memActual == memExpected && lineActual == lineExpected;
+      ASSERT_TRUE(same) << "F=" << Hex(F) << " B=" << Hex(B) << " M=" << M << ": BlendMemEx "
+                        << Hex(memActual) << " (expected " << Hex(memExpected) << "), BlendLineEx "
+                        << Hex(lineActual) << " (expected " << Hex(lineExpected) << ")";
     }
   }
 }
@@ -330,7 +345,8 @@ class GuardedRun {
  public:
   static constexpr TColor32 Canary = 0xA5C3E1F0u;
 
-  GuardedRun(PixelSource& source, int count, int offset) : dst(count > 0 ? count : 0, 1, Canary, offset) {
+  GuardedRun(PixelSource& source, int count, int offset)
+      : dst(count > 0 ? count : 0, 1, Canary, offset) {
     src.resize(static_cast<std::size_t>(count > 0 ? count : 0));
     for (TColor32& pixel : src) pixel = source.Pixel();
     for (std::size_t i = 0; i < src.size(); ++i) dst.Area()[i] = source.Pixel();
@@ -359,14 +375,15 @@ class GuardedRun {
 enum class LineKernel { Combine, Blend, BlendEx };
 
 // Runs one line kernel of the variant and checks it against its per-pixel model.
-std::string CheckLine(const BlendVariant& variant, LineKernel kernel, std::uint32_t seed, int count, int offset,
-                      std::uint32_t weight) {
+std::string CheckLine(const BlendVariant& variant, LineKernel kernel, std::uint32_t seed, int count,
+                      int offset, std::uint32_t weight) {
   PixelSource source(seed);
   GuardedRun run(source, count, offset);
   testing::TGuardedArea expected = run.dst;
   switch (kernel) {
     case LineKernel::Combine:
-      expected = run.Expected([&](TColor32 s, TColor32& d) { variant.combineMemModel(s, d, weight); });
+      expected =
+          run.Expected([&](TColor32 s, TColor32& d) { variant.combineMemModel(s, d, weight); });
       variant.combineLine(run.src.data(), run.Target(), count, weight);
       break;
     case LineKernel::Blend:
@@ -374,14 +391,16 @@ std::string CheckLine(const BlendVariant& variant, LineKernel kernel, std::uint3
       variant.blendLine(run.src.data(), run.Target(), count);
       break;
     case LineKernel::BlendEx:
-      expected = run.Expected([&](TColor32 s, TColor32& d) { variant.blendLineExPixelModel(s, d, weight); });
+      expected = run.Expected(
+          [&](TColor32 s, TColor32& d) { variant.blendLineExPixelModel(s, d, weight); });
       variant.blendLineEx(run.src.data(), run.Target(), count, weight);
       break;
   }
   return run.FirstDifference(expected);
 }
 
-constexpr LineKernel AllLineKernels[] = {LineKernel::Combine, LineKernel::Blend, LineKernel::BlendEx};
+constexpr LineKernel AllLineKernels[] = {LineKernel::Combine, LineKernel::Blend,
+                                         LineKernel::BlendEx};
 constexpr const char* LineKernelNames[] = {"CombineLine", "BlendLine", "BlendLineEx"};
 
 TEST_P(BlendVariantTest, LineKernelsMatchPerPixelDefinitionAtEveryCountAndOffset) {
@@ -394,8 +413,9 @@ TEST_P(BlendVariantTest, LineKernelsMatchPerPixelDefinitionAtEveryCountAndOffset
         for (const std::uint32_t weight : weights) {
           ++seed;
           const std::string fault = CheckLine(GetParam(), kernel, seed, count, offset, weight);
-          ASSERT_TRUE(fault.empty()) << LineKernelNames[static_cast<int>(kernel)] << " count " << count << " offset "
-                                     << offset << " weight " << weight << " seed " << seed << ": " << fault;
+          ASSERT_TRUE(fault.empty())
+              << LineKernelNames[static_cast<int>(kernel)] << " count " << count << " offset "
+              << offset << " weight " << weight << " seed " << seed << ": " << fault;
         }
       }
     }
@@ -410,8 +430,9 @@ TEST_P(BlendVariantTest, LineKernelsMatchPerPixelDefinitionForRandomRuns) {
     const int offset = static_cast<int>(choices.Below(4));
     const std::uint32_t weight = choices.Weight();
     const std::string fault = CheckLine(GetParam(), kernel, seed, count, offset, weight);
-    ASSERT_TRUE(fault.empty()) << LineKernelNames[static_cast<int>(kernel)] << " count " << count << " offset "
-                               << offset << " weight " << weight << " seed " << seed << ": " << fault;
+    ASSERT_TRUE(fault.empty()) << LineKernelNames[static_cast<int>(kernel)] << " count " << count
+                               << " offset " << offset << " weight " << weight << " seed " << seed
+                               << ": " << fault;
   }
 }
 
@@ -426,7 +447,8 @@ TEST_P(BlendVariantTest, CombineLineAtFullWeightCopiesAndAtZeroLeavesDestination
   EXPECT_EQ(std::vector<TColor32>(run.Target(), run.Target() + 13), run.src);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, BlendVariantTest, ::testing::ValuesIn(BlendVariantsFromTables()), NameOfVariant());
+INSTANTIATE_TEST_SUITE_P(Variants, BlendVariantTest, ::testing::ValuesIn(BlendVariantsFromTables()),
+                         NameOfVariant());
 
 // ---------------------------------------------------------------------------------------------
 // Colour arithmetic, every lane pair against the table of results.
@@ -449,7 +471,9 @@ std::uint32_t DivLane(std::uint32_t c1, std::uint32_t c2) {
 std::uint32_t ModulateLane(std::uint32_t c1, std::uint32_t c2) { return c1 * c2 >> 8; }
 std::uint32_t MaxLane(std::uint32_t c1, std::uint32_t c2) { return c1 > c2 ? c1 : c2; }
 std::uint32_t MinLane(std::uint32_t c1, std::uint32_t c2) { return c1 < c2 ? c1 : c2; }
-std::uint32_t DifferenceLane(std::uint32_t c1, std::uint32_t c2) { return c1 > c2 ? c1 - c2 : c2 - c1; }
+std::uint32_t DifferenceLane(std::uint32_t c1, std::uint32_t c2) {
+  return c1 > c2 ? c1 - c2 : c2 - c1;
+}
 std::uint32_t AverageDownLane(std::uint32_t c1, std::uint32_t c2) { return (c1 + c2) >> 1; }
 std::uint32_t AverageUpLane(std::uint32_t c1, std::uint32_t c2) { return (c1 + c2 + 1) >> 1; }
 std::uint32_t ExclusionLane(std::uint32_t c1, std::uint32_t c2) { return c1 + c2 - (c1 * c2 >> 7); }
@@ -463,7 +487,8 @@ TEST_P(ColorOperationTest, EveryLanePairMatchesTheTable) {
     const TColor32 actual = variant.operation(C1, C2);
     const TColor32 expected = models::MapLanes(C1, C2, 4, variant.lane);
     if (actual != expected && firstFault.empty())
-      firstFault = "C1=" + Hex(C1) + " C2=" + Hex(C2) + ": expected " + Hex(expected) + ", actual " + Hex(actual);
+      firstFault = "C1=" + Hex(C1) + " C2=" + Hex(C2) + ": expected " + Hex(expected) +
+                   ", actual " + Hex(actual);
   });
   EXPECT_TRUE(firstFault.empty()) << firstFault;
 }
@@ -490,13 +515,14 @@ std::vector<ColorOperationVariant> ColorOperationVariantsFromTables() {
   for (const auto& operation : operations)
     for (const TKernelVariant<TColorOp>& variant : operation.variants)
       variants.push_back({variant.Name, variant.Kernel,
-                          variant.Kernel == operation.variants.front().Kernel ? operation.plainLane
-                                                                              : operation.vectorLane});
+                          variant.Kernel == operation.variants.front().Kernel
+                              ? operation.plainLane
+                              : operation.vectorLane});
   return variants;
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, ColorOperationTest, ::testing::ValuesIn(ColorOperationVariantsFromTables()),
-                         NameOfVariant());
+INSTANTIATE_TEST_SUITE_P(Variants, ColorOperationTest,
+                         ::testing::ValuesIn(ColorOperationVariantsFromTables()), NameOfVariant());
 
 TEST(ColorArithmeticTest, HandComputedLanes) {
   const WorkedExample examples[] = {
@@ -518,9 +544,9 @@ TEST(ColorArithmeticTest, HandComputedLanes) {
 using ColorScaleTest = VariantTest<TColorScale>;
 
 TEST_P(ColorScaleTest, EveryLaneSaturatesAtAnyWeight) {
-  const std::uint32_t weights[] = {0,      1,      2,      127,     128,        255,        256,       257,
-                                   1'000,  0xFEFF, 0xFF00, 0xFF01,  0xFFFF,     0x10000,    0x12345678, 0x80000000,
-                                   0xFFFFFFFF};
+  const std::uint32_t weights[] = {0,      1,       2,          127,        128,       255,
+                                   256,    257,     1'000,      0xFEFF,     0xFF00,    0xFF01,
+                                   0xFFFF, 0x10000, 0x12345678, 0x80000000, 0xFFFFFFFF};
   for (const std::uint32_t W : weights) {
     for (std::uint32_t c = 0; c < 256; ++c) {
       const TColor32 C = PackLanes(c, 255 - c, c ^ 0x5Au, c ^ 0xC3u);
@@ -580,8 +606,9 @@ TEST_F(BlendEngineTest, MergeTablesRoundToNearestWithTiesToEven) {
       const int quotient = i == 0 ? 0 : static_cast<int>(std::nearbyint(255.0 * j / i)) & 0xFF;
       if ((ProductTable[i][j] != product || QuotientTable[i][j] != quotient) && firstFault.empty())
         firstFault = "[" + std::to_string(i) + "][" + std::to_string(j) + "]: product " +
-                     std::to_string(ProductTable[i][j]) + " (expected " + std::to_string(product) + "), quotient " +
-                     std::to_string(QuotientTable[i][j]) + " (expected " + std::to_string(quotient) + ")";
+                     std::to_string(ProductTable[i][j]) + " (expected " + std::to_string(product) +
+                     "), quotient " + std::to_string(QuotientTable[i][j]) + " (expected " +
+                     std::to_string(quotient) + ")";
     }
   }
   EXPECT_TRUE(firstFault.empty()) << firstFault;
@@ -592,7 +619,9 @@ TEST_F(BlendEngineTest, MergeTablesRoundToNearestWithTiesToEven) {
 
 class MergeTest : public testing::KernelBindingTest {
  protected:
-  TBlendReg BoundBlend() const { return GetParam().Kernels == testing::TKernelGroup::Vector ? BlendReg_MMX : BlendReg_Plain; }
+  TBlendReg BoundBlend() const {
+    return GetParam().Kernels == testing::TKernelGroup::Vector ? BlendReg_MMX : BlendReg_Plain;
+  }
 };
 
 TEST_P(MergeTest, HandComputedCases) {
@@ -600,7 +629,8 @@ TEST_P(MergeTest, HandComputedCases) {
   // blue b' = 128, m = 128 - 64 = 64 -> 85.
   const WorkedExample examples[] = {
       {"two translucent colours", MergeReg_Plain(0x80FF0000, 0x800000FF), 0xC0AA0055},
-      {"master alpha scales the foreground first", MergeRegEx_Plain(0xFFFF0000, 0x800000FF, 128), 0xC0AA0055},
+      {"master alpha scales the foreground first", MergeRegEx_Plain(0xFFFF0000, 0x800000FF, 128),
+       0xC0AA0055},
       {"transparent foreground gives B", MergeReg_Plain(0x00FFFFFF, 0x80123456), 0x80123456},
       {"opaque foreground gives F", MergeReg_Plain(0xFF123456, 0x80FFFFFF), 0xFF123456},
       {"transparent background gives F", MergeReg_Plain(0x40123456, 0x00FFFFFF), 0x40123456},
@@ -612,14 +642,16 @@ TEST_P(MergeTest, HandComputedCases) {
 
 TEST_P(MergeTest, OpaqueBackgroundUsesTheBoundBlendWithOpaqueAlpha) {
   // Plain: red 128 + 0, blue 0 + 127; MMX: one rounding gives 128 for both.
-  const TColor32 expected = GetParam().Kernels == testing::TKernelGroup::Vector ? 0xFF800080 : 0xFF80007F;
+  const TColor32 expected =
+      GetParam().Kernels == testing::TKernelGroup::Vector ? 0xFF800080 : 0xFF80007F;
   EXPECT_EQ(Hex(MergeReg_Plain(0x80FF0000, 0xFF0000FF)), Hex(expected));
   PixelSource source(3);
   for (int i = 0; i < 1'000; ++i) {
     const TColor32 F = source.Pixel();
     const TColor32 B = source.Pixel() | 0xFF000000u;
     if (AlphaComponent(F) == 0) continue;
-    ASSERT_EQ(Hex(MergeReg_Plain(F, B)), Hex(BoundBlend()(F, B) | 0xFF000000u)) << Hex(F) << " over " << Hex(B);
+    ASSERT_EQ(Hex(MergeReg_Plain(F, B)), Hex(BoundBlend()(F, B) | 0xFF000000u))
+        << Hex(F) << " over " << Hex(B);
   }
 }
 
@@ -630,14 +662,18 @@ TEST_P(MergeTest, MemAndLineFormsApplyMergeRegInOrder) {
     const std::uint32_t M = source.Weight();
     GuardedRun plainRun(source, count, static_cast<int>(source.Below(4)));
     GuardedRun masterRun = plainRun;
-    const testing::TGuardedArea expectedPlain = plainRun.Expected([](TColor32 F, TColor32& B) { B = MergeReg_Plain(F, B); });
+    const testing::TGuardedArea expectedPlain =
+        plainRun.Expected([](TColor32 F, TColor32& B) { B = MergeReg_Plain(F, B); });
     const testing::TGuardedArea expectedMaster = masterRun.Expected([M](TColor32 F, TColor32& B) {
-      B = MergeReg_Plain((F & 0x00FFFFFFu) | std::uint32_t{ProductTable[M][AlphaComponent(F)]} << 24, B);
+      B = MergeReg_Plain(
+          (F & 0x00FFFFFFu) | std::uint32_t{ProductTable[M][AlphaComponent(F)]} << 24, B);
     });
     MergeLine_Plain(plainRun.src.data(), plainRun.Target(), count);
     MergeLineEx_Plain(masterRun.src.data(), masterRun.Target(), count, M);
-    ASSERT_EQ(plainRun.FirstDifference(expectedPlain), "") << "MergeLine seed " << seed << " count " << count;
-    ASSERT_EQ(masterRun.FirstDifference(expectedMaster), "") << "MergeLineEx seed " << seed << " count " << count;
+    ASSERT_EQ(plainRun.FirstDifference(expectedPlain), "")
+        << "MergeLine seed " << seed << " count " << count;
+    ASSERT_EQ(masterRun.FirstDifference(expectedMaster), "")
+        << "MergeLineEx seed " << seed << " count " << count;
     if (count > 0) {
       TColor32 mem = plainRun.Target()[0];
       const TColor32 F = source.Pixel();

@@ -47,11 +47,12 @@ class TBlockRecorder {
   }
 
  private:
-  static TColor32 Record(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc, std::uint32_t OffSrc) {
+  static TColor32 Record(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc,
+                         std::uint32_t OffSrc) {
     EXPECT_EQ(OffSrc, static_cast<std::uint32_t>(source_->Width()) * 4u);
     const auto offset = static_cast<std::int32_t>(RowSrc - source_->Bits());
-    blocks_->push_back({offset % source_->Width(), offset / source_->Width(), static_cast<std::int32_t>(Dlx),
-                        static_cast<std::int32_t>(Dly)});
+    blocks_->push_back({offset % source_->Width(), offset / source_->Width(),
+                        static_cast<std::int32_t>(Dlx), static_cast<std::int32_t>(Dly)});
     return BoxAverage_Plain(Dlx, Dly, RowSrc, OffSrc);
   }
 
@@ -64,7 +65,8 @@ class DraftScaleTest : public testing::KernelBindingTest {
  protected:
   // A block recorder sees only the blocks the per-pixel way asks BoxAverage for.
   void PerPixel() const { BindLevel(fpNone); }
-  void Draw(const TRect& dstRect, const TRect& clip, const TRect& srcRect, TDrawMode drawMode = dmOpaque) {
+  void Draw(const TRect& dstRect, const TRect& clip, const TRect& srcRect,
+            TDrawMode drawMode = dmOpaque) {
     DraftScale(dst, dstRect, clip, src, srcRect, TLinearKernel(), drawMode, {});
   }
 
@@ -145,8 +147,8 @@ TEST_P(DraftScaleTest, UniformAreasKeepTheirColourOnlyForPowerOfTwoBlocks) {
     dst.SetSize(2, 1);
     FillPixels(src, c.color);
     Draw(dst.BoundsRect(), dst.BoundsRect(), src.BoundsRect());
-    EXPECT_EQ(dst.GetPixel(0, 0), c.mean) << std::hex << c.color << " over " << std::dec << c.sourceWidth / 2 << " x "
-                                          << c.sourceHeight;
+    EXPECT_EQ(dst.GetPixel(0, 0), c.mean) << std::hex << c.color << " over " << std::dec
+                                          << c.sourceWidth / 2 << " x " << c.sourceHeight;
     EXPECT_EQ(dst.GetPixel(1, 0), c.mean);
   }
 }
@@ -156,10 +158,12 @@ TEST_P(DraftScaleTest, EqualWidthCopiesColumnsAndAveragesRows) {
   dst.SetSize(3, 2);
   const TColor32 column[] = {0x00000010u, 0x00001000u, 0x00100000u};
   for (std::int32_t y = 0; y < 4; ++y)
-    for (std::int32_t x = 0; x < 3; ++x) *src.GetPixelPtr(x, y) = column[x] * static_cast<TColor32>(y + 1);
+    for (std::int32_t x = 0; x < 3; ++x)
+      *src.GetPixelPtr(x, y) = column[x] * static_cast<TColor32>(y + 1);
   Draw(dst.BoundsRect(), dst.BoundsRect(), src.BoundsRect());
   for (std::int32_t x = 0; x < 3; ++x) {
-    EXPECT_EQ(dst.GetPixel(x, 0), column[x] * 3 / 2);  // rows 1 and 2: (16 + 32) / 2 = 24 in its lane
+    EXPECT_EQ(dst.GetPixel(x, 0),
+              column[x] * 3 / 2);  // rows 1 and 2: (16 + 32) / 2 = 24 in its lane
     EXPECT_EQ(dst.GetPixel(x, 1), column[x] * 7 / 2);
   }
 }
@@ -214,7 +218,8 @@ TEST_P(DraftScaleTest, SourceMoreThan32767TimesWiderIsSampledThroughTheKernel) {
   for (std::int32_t x = 0; x < src.Width(); ++x) *src.GetPixelPtr(x, 0) = static_cast<TColor32>(x);
   TBitmap32 expected;
   expected.SetSize(1, 1);
-  KernelResample(expected, dst.BoundsRect(), dst.BoundsRect(), src, src.BoundsRect(), TLinearKernel(), dmOpaque, {});
+  KernelResample(expected, dst.BoundsRect(), dst.BoundsRect(), src, src.BoundsRect(),
+                 TLinearKernel(), dmOpaque, {});
   Draw(dst.BoundsRect(), dst.BoundsRect(), src.BoundsRect());
   EXPECT_EQ(dst.GetPixel(0, 0), expected.GetPixel(0, 0));
   EXPECT_EQ(dst.GetPixel(0, 0), 19999u);

@@ -16,8 +16,8 @@
 #include "quadrelle/engine.h"
 #include "quadrelle/fixed_math.h"
 #include "quadrelle/kernel_resample.h"
-#include "quadrelle/kernels.h"
 #include "quadrelle/kernel_slots.h"
+#include "quadrelle/kernels.h"
 #include "quadrelle/linear_stretch.h"
 #include "quadrelle/resamplers.h"
 #include "quadrelle/transfers.h"
@@ -42,8 +42,8 @@ class FastPathTest : public testing::KernelBindingTest {
  protected:
   void Fast() const { BindLevel(GetParam().Level); }
   void PerPixel() const { BindLevel(fpNone); }
-  void ExpectBoxAveragesOfRandomDraw(std::mt19937& random, TFixed stepX, TFixed stepY, std::int32_t width,
-                                     std::int32_t height) const;
+  void ExpectBoxAveragesOfRandomDraw(std::mt19937& random, TFixed stepX, TFixed stepY,
+                                     std::int32_t width, std::int32_t height) const;
 };
 
 // A 16.16 step of at least 1.0 with a whole part up to maxWhole: exact whole numbers, fractions
@@ -79,7 +79,8 @@ void FastPathTest::ExpectBoxAveragesOfRandomDraw(std::mt19937& random, TFixed st
   const std::int32_t coveredWidth = FixedMul(width, stepX);
   const std::int32_t coveredHeight = FixedMul(height, stepY);
   const std::int32_t sourceStride = coveredWidth + Between(random, 0, 3);
-  std::vector<TColor32> source(static_cast<std::size_t>(sourceStride) * static_cast<std::size_t>(coveredHeight - 1) +
+  std::vector<TColor32> source(static_cast<std::size_t>(sourceStride) *
+                                   static_cast<std::size_t>(coveredHeight - 1) +
                                static_cast<std::size_t>(coveredWidth));
   for (TColor32& pixel : source) pixel = static_cast<TColor32>(random());
 
@@ -113,7 +114,8 @@ TEST_P(FastPathTest, BlockAveragesOfOneOrTwoPixelsAreBoxAverages) {
     std::mt19937 random(seed);
     const TFixed stepX = RandomStep(random, 1);
     const TFixed stepY = RandomStep(random, 1);
-    ExpectBoxAveragesOfRandomDraw(random, stepX, stepY, Between(random, 1, 70), Between(random, 1, 12));
+    ExpectBoxAveragesOfRandomDraw(random, stepX, stepY, Between(random, 1, 70),
+                                  Between(random, 1, 12));
   }
 }
 
@@ -128,7 +130,8 @@ TEST_P(FastPathTest, BlockAveragesMadeTogetherAreBoxAveragesOfTheSameBlocks) {
     for (std::vector<TColor32>& source : sources) {
       sourceWidths.push_back(Between(random, 1, 300));
       sourceHeights.push_back(Between(random, 1, 120));
-      source.resize(static_cast<std::size_t>(sourceWidths.back()) * static_cast<std::size_t>(sourceHeights.back()));
+      source.resize(static_cast<std::size_t>(sourceWidths.back()) *
+                    static_cast<std::size_t>(sourceHeights.back()));
       for (TColor32& pixel : source) pixel = static_cast<TColor32>(random()) | brightBits;
     }
     const std::int32_t drawCount = Between(random, 1, 6);
@@ -143,10 +146,12 @@ TEST_P(FastPathTest, BlockAveragesMadeTogetherAreBoxAveragesOfTheSameBlocks) {
       // As many blocks as the source holds, or fewer; at least one.
       const std::int32_t width = Between(random, 1, std::max(1, sourceWidths[s] * 65536 / stepX));
       const std::int32_t height = Between(random, 1, std::max(1, sourceHeights[s] * 65536 / stepY));
-      if (FixedMul(width, stepX) > sourceWidths[s] || FixedMul(height, stepY) > sourceHeights[s]) continue;
+      if (FixedMul(width, stepX) > sourceWidths[s] || FixedMul(height, stepY) > sourceHeights[s])
+        continue;
       expected.emplace_back(width, height, ExpectedFill);
       actual.emplace_back(width, height, ActualFill);
-      draws.push_back({sources[s].data(), sourceWidths[s], nullptr, 0, width, height, stepX, stepY});
+      draws.push_back(
+          {sources[s].data(), sourceWidths[s], nullptr, 0, width, height, stepX, stepY});
     }
     for (std::size_t d = 0; d < draws.size(); ++d) {
       draws[d].Destination = actual[d].Area();
@@ -175,10 +180,12 @@ TEST_P(FastPathTest, StretchedPixelsAreTheBoundBilinearCombine) {
     const std::int32_t clipTop = Between(random, 0, dstRect.Bottom - 1);
     const TRect clip{clipLeft, clipTop, Between(random, clipLeft + 1, dstRect.Right),
                      Between(random, clipTop + 1, dstRect.Bottom)};
-    const std::vector<TClusterEntry> columns = MakeLinearStretchMap(
-        dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left, srcRect.Right, src.Width());
-    const std::vector<TClusterEntry> rows = MakeLinearStretchMap(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom,
-                                                                 srcRect.Top, srcRect.Bottom, src.Height());
+    const std::vector<TClusterEntry> columns =
+        MakeLinearStretchMap(dstRect.Left, dstRect.Right, clip.Left, clip.Right, srcRect.Left,
+                             srcRect.Right, src.Width());
+    const std::vector<TClusterEntry> rows =
+        MakeLinearStretchMap(dstRect.Top, dstRect.Bottom, clip.Top, clip.Bottom, srcRect.Top,
+                             srcRect.Bottom, src.Height());
 
     TGuardedArea expected(clip.Width(), clip.Height(), ExpectedFill);
     for (std::int32_t j = 0; j < clip.Height(); ++j)
@@ -187,7 +194,8 @@ TEST_P(FastPathTest, StretchedPixelsAreTheBoundBilinearCombine) {
         const TClusterEntry& row = rows[static_cast<std::size_t>(j)];
         expected.Area()[j * expected.Stride() + i] = BilinearCombine(
             static_cast<std::uint32_t>(column.Weight), static_cast<std::uint32_t>(row.Weight),
-            src.GetPixelPtr(column.Position, row.Position), src.GetPixelPtr(column.Position, row.Position + 1));
+            src.GetPixelPtr(column.Position, row.Position),
+            src.GetPixelPtr(column.Position, row.Position + 1));
       }
     EMMS();
 
@@ -206,7 +214,8 @@ TEST_P(FastPathTest, DrawsMatchThePerPixelWay) {
     src.SetSize(Between(random, 1, 90), Between(random, 1, 90));
     testing::FillPixels(src, random);
     src.SetStretchFilter(Between(random, 0, 3) == 0 ? sfLinear : sfDraft);
-    src.SetDrawMode(Between(random, 0, 2) == 0 ? static_cast<TDrawMode>(Between(random, 1, 3)) : dmOpaque);
+    src.SetDrawMode(Between(random, 0, 2) == 0 ? static_cast<TDrawMode>(Between(random, 1, 3))
+                                               : dmOpaque);
     src.SetMasterAlpha(static_cast<std::uint32_t>(Between(random, 1, 255)));
     src.OuterColor = src.GetPixel(0, 0);
     TBitmap32 before;
@@ -219,8 +228,8 @@ TEST_P(FastPathTest, DrawsMatchThePerPixelWay) {
     const std::int32_t left = Between(random, -20, before.Width() - 1);
     const std::int32_t top = Between(random, -20, before.Height() - 1);
     const TRect dstRect{left, top, left + Between(random, 1, 140), top + Between(random, 1, 140)};
-    const TRect srcRect{Between(random, 0, src.Width() - 1), Between(random, 0, src.Height() - 1), src.Width(),
-                        src.Height()};
+    const TRect srcRect{Between(random, 0, src.Width() - 1), Between(random, 0, src.Height() - 1),
+                        src.Width(), src.Height()};
 
     TBitmap32 expected;
     testing::CopyPixels(before, expected);
@@ -264,7 +273,8 @@ TEST_P(FastPathTest, KernelResamplesMatchThePerPixelWay) {
   const TSplineKernel spline;
   const TLinearKernel tent;
   const TScaledLanczosKernel wrapping(1.0f, false), outOfSixteenBits(200.0f, true);
-  const TCustomKernel* const kernels[] = {&lanczos, &mitchell, &spline, &tent, &wrapping, &outOfSixteenBits};
+  const TCustomKernel* const kernels[] = {&lanczos, &mitchell, &spline,
+                                          &tent,    &wrapping, &outOfSixteenBits};
   for (auto&& [seed, random] : testing::SeededCases(200)) {
     const bool intoSource = seed % 5 == 4;
     TBitmap32 src;
@@ -272,8 +282,10 @@ TEST_P(FastPathTest, KernelResamplesMatchThePerPixelWay) {
     testing::FillPixels(src, random);
     src.SetMasterAlpha(static_cast<std::uint32_t>(Between(random, 1, 255)));
     const TDrawMode drawMode = Between(random, 0, 3) == 0 ? dmBlend : dmOpaque;
-    const TCustomKernel& kernel = *kernels[Between(random, 0, static_cast<std::int32_t>(std::size(kernels)) - 1)];
-    const std::int32_t srcLeft = Between(random, 0, src.Width() - 1), srcTop = Between(random, 0, src.Height() - 1);
+    const TCustomKernel& kernel =
+        *kernels[Between(random, 0, static_cast<std::int32_t>(std::size(kernels)) - 1)];
+    const std::int32_t srcLeft = Between(random, 0, src.Width() - 1),
+                       srcTop = Between(random, 0, src.Height() - 1);
     const TRect srcRect{srcLeft, srcTop, Between(random, srcLeft + 1, src.Width()),
                         Between(random, srcTop + 1, src.Height())};
     TBitmap32 before;
@@ -283,7 +295,8 @@ TEST_P(FastPathTest, KernelResamplesMatchThePerPixelWay) {
       before.SetSize(Between(random, 1, 120), Between(random, 1, 50));
       testing::FillPixels(before, random);
     }
-    const std::int32_t left = Between(random, -10, before.Width() - 1), top = Between(random, -10, before.Height() - 1);
+    const std::int32_t left = Between(random, -10, before.Width() - 1),
+                       top = Between(random, -10, before.Height() - 1);
     const TRect dstRect{left, top, left + Between(random, 1, 200), top + Between(random, 1, 80)};
     TRect clip;
     IntersectRect(clip, dstRect, before.BoundsRect());
@@ -304,7 +317,8 @@ TEST_P(FastPathTest, KernelResamplesMatchThePerPixelWay) {
 }
 
 TEST_P(FastPathTest, ClearsWriteWhatFillLongwordWrites) {
-  const TColor32 colors[] = {0x00000000u, 0xFFFFFFFFu, 0x7F7F7F7Fu, 0xFF000000u, 0x12345678u, 0x00FF00FFu};
+  const TColor32 colors[] = {0x00000000u, 0xFFFFFFFFu, 0x7F7F7F7Fu,
+                             0xFF000000u, 0x12345678u, 0x00FF00FFu};
   for (const TColor32 color : colors) {
     TBitmap32 expected;
     expected.SetSize(37, 11);
@@ -323,7 +337,8 @@ TEST_P(FastPathTest, ClearsWriteWhatFillLongwordWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, FastPathTest,
-                         ::testing::ValuesIn(std::span(testing::EveryBinding).subspan(2)), testing::BindingParamName);
+                         ::testing::ValuesIn(std::span(testing::EveryBinding).subspan(2)),
+                         testing::BindingParamName);
 
 // The binding chooses the fast paths from the features it binds the kernels from: none without
 // SSE2, and the widest level the features offer.

@@ -45,9 +45,11 @@ TEST(MappingTableTest, WorkedExamplesGiveTheirClusters) {
   EXPECT_EQ(shrunk[0], (TCluster{{0, 31}, {0, 72}, {1, 92}, {2, 51}, {3, 10}}));
   EXPECT_EQ(shrunk[39], (TCluster{{96, 10}, {97, 51}, {98, 92}, {99, 72}, {99, 31}}));
 
-  EXPECT_EQ(MakeMappingTable(0, 5, 0, 5, 0, 2, tent),
-            (TMappingTable{{{0, 77}, {0, 179}}, {{0, 230}, {1, 26}}, {{0, 128}, {1, 128}}, {{0, 26}, {1, 230}},
-                           {{1, 179}, {1, 77}}}));
+  EXPECT_EQ(MakeMappingTable(0, 5, 0, 5, 0, 2, tent), (TMappingTable{{{0, 77}, {0, 179}},
+                                                                     {{0, 230}, {1, 26}},
+                                                                     {{0, 128}, {1, 128}},
+                                                                     {{0, 26}, {1, 230}},
+                                                                     {{1, 179}, {1, 77}}}));
   EXPECT_EQ(MakeMappingTable(0, 3, 0, 3, 0, 1, tent), (TMappingTable(3, TCluster{{0, 256}})));
   EXPECT_EQ(MakeMappingTable(10, 13, 11, 13, 5, 6, tent), (TMappingTable(2, TCluster{{5, 256}})));
 }
@@ -71,16 +73,19 @@ TEST(MappingTableTest, ClustersSumTo256AndStayInsideTheSourceSpan) {
   const TBoxKernel box;
   const TLanczosKernel lanczos;
   const TMitchellKernel mitchell;
-  for (const TCustomKernel* kernel : {static_cast<const TCustomKernel*>(&tent), static_cast<const TCustomKernel*>(&box),
-                                      static_cast<const TCustomKernel*>(&lanczos),
-                                      static_cast<const TCustomKernel*>(&mitchell)})
-    for (const auto& [sourceSize, destinationSize] : {std::pair{7, 3}, {3, 7}, {13, 5}, {5, 13}, {2, 9}, {9, 9}}) {
+  for (const TCustomKernel* kernel :
+       {static_cast<const TCustomKernel*>(&tent), static_cast<const TCustomKernel*>(&box),
+        static_cast<const TCustomKernel*>(&lanczos), static_cast<const TCustomKernel*>(&mitchell)})
+    for (const auto& [sourceSize, destinationSize] :
+         {std::pair{7, 3}, {3, 7}, {13, 5}, {5, 13}, {2, 9}, {9, 9}}) {
       SCOPED_TRACE(std::string(kernel->ClassName()) + " " + std::to_string(sourceSize) + " onto " +
                    std::to_string(destinationSize));
-      for (const TCluster& cluster : MakeMappingTable(0, destinationSize, 0, destinationSize, 4, 4 + sourceSize, *kernel)) {
-        EXPECT_EQ(std::accumulate(cluster.begin(), cluster.end(), 0,
-                                  [](int sum, const TClusterEntry& entry) { return sum + entry.Weight; }),
-                  256);
+      for (const TCluster& cluster :
+           MakeMappingTable(0, destinationSize, 0, destinationSize, 4, 4 + sourceSize, *kernel)) {
+        EXPECT_EQ(
+            std::accumulate(cluster.begin(), cluster.end(), 0,
+                            [](int sum, const TClusterEntry& entry) { return sum + entry.Weight; }),
+            256);
         for (const TClusterEntry& entry : cluster) {
           EXPECT_GE(entry.Position, 4);
           EXPECT_LT(entry.Position, 4 + sourceSize);
@@ -114,9 +119,11 @@ class KernelResampleTest : public testing::KernelBindingTest {
 };
 
 TEST_P(KernelResampleTest, OnePixelWideSourceIsReadAtItsOwnColumnOnly) {
-  KernelResample(dst, {0, 0, 30, 6}, {0, 0, 30, 6}, src, {5, 0, 6, 6}, TLinearKernel(), dmOpaque, {});
+  KernelResample(dst, {0, 0, 30, 6}, {0, 0, 30, 6}, src, {5, 0, 6, 6}, TLinearKernel(), dmOpaque,
+                 {});
   for (std::int32_t y = 0; y < 6; ++y)
-    for (std::int32_t x = 0; x < 30; ++x) ASSERT_EQ(dst.GetPixel(x, y), src.GetPixel(5, y)) << x << ", " << y;
+    for (std::int32_t x = 0; x < 30; ++x)
+      ASSERT_EQ(dst.GetPixel(x, y), src.GetPixel(5, y)) << x << ", " << y;
 }
 
 TEST_P(KernelResampleTest, TentKeepsAUniformAreaExactly) {
@@ -124,18 +131,22 @@ TEST_P(KernelResampleTest, TentKeepsAUniformAreaExactly) {
   for (const TRect& dstRect : {TRect{0, 0, 30, 12}, TRect{0, 0, 4, 3}, TRect{0, 0, 7, 12}}) {
     KernelResample(dst, dstRect, dstRect, src, {1, 1, 9, 6}, TLinearKernel(), dmOpaque, {});
     for (std::int32_t y = dstRect.Top; y < dstRect.Bottom; ++y)
-      for (std::int32_t x = dstRect.Left; x < dstRect.Right; ++x) ASSERT_EQ(dst.GetPixel(x, y), 0x7F3A01FEu);
+      for (std::int32_t x = dstRect.Left; x < dstRect.Right; ++x)
+        ASSERT_EQ(dst.GetPixel(x, y), 0x7F3A01FEu);
   }
 }
 
 TEST_P(KernelResampleTest, RangeCheckClampsOvershootInsteadOfWrappingIt) {
   // A hard edge from black to white rings on both sides.
   for (std::int32_t y = 0; y < src.Height(); ++y)
-    for (std::int32_t x = 0; x < src.Width(); ++x) *src.GetPixelPtr(x, y) = x < 5 ? 0xFF000000u : 0xFFFFFFFFu;
+    for (std::int32_t x = 0; x < src.Width(); ++x)
+      *src.GetPixelPtr(x, y) = x < 5 ? 0xFF000000u : 0xFFFFFFFFu;
   TBitmap32 wrapped;
   CopyPixels(dst, wrapped);
-  KernelResample(dst, {0, 0, 30, 6}, {0, 0, 30, 6}, src, src.BoundsRect(), TRingingKernel(true), dmOpaque, {});
-  KernelResample(wrapped, {0, 0, 30, 6}, {0, 0, 30, 6}, src, src.BoundsRect(), TRingingKernel(false), dmOpaque, {});
+  KernelResample(dst, {0, 0, 30, 6}, {0, 0, 30, 6}, src, src.BoundsRect(), TRingingKernel(true),
+                 dmOpaque, {});
+  KernelResample(wrapped, {0, 0, 30, 6}, {0, 0, 30, 6}, src, src.BoundsRect(),
+                 TRingingKernel(false), dmOpaque, {});
   int differing = 0;
   for (std::int32_t x = 0; x < 30; ++x) {
     const TColor32 clamped = dst.GetPixel(x, 0), unclamped = wrapped.GetPixel(x, 0);
@@ -151,30 +162,35 @@ TEST_P(KernelResampleTest, RangeCheckClampsOvershootInsteadOfWrappingIt) {
 TEST_P(KernelResampleTest, KernelWithZerosInsideItsSupportReadsOnlyWhatItNames) {
   const TLanczosKernel lanczos;
   const TRect dstRect{0, 0, 30, 12}, clip{7, 1, 30, 12};
-  const TMappingTable columns = MakeMappingTable(dstRect.Left, dstRect.Right, clip.Left, clip.Right, 0, 10, lanczos);
+  const TMappingTable columns =
+      MakeMappingTable(dstRect.Left, dstRect.Right, clip.Left, clip.Right, 0, 10, lanczos);
   ASSERT_EQ(columns.front(), (TCluster{{2, 256}}));
   ASSERT_LT(columns[1].front().Position, 2);
 
   TBitmap32 expected;
   CopyPixels(before, expected);
-  reference::StretchTransferPixels(expected, dstRect, clip, src, src.BoundsRect(), reference::TResamplerKind::Kernel,
-                                   lanczos, dmOpaque, {}, Bilinear());
+  reference::StretchTransferPixels(expected, dstRect, clip, src, src.BoundsRect(),
+                                   reference::TResamplerKind::Kernel, lanczos, dmOpaque, {},
+                                   Bilinear());
   KernelResample(dst, dstRect, clip, src, src.BoundsRect(), lanczos, dmOpaque, {});
   EXPECT_TRUE(SamePixels(expected, dst));
 }
 
 TEST_P(KernelResampleTest, InvisibleBlendAndOuterColourLeaveTheDestination) {
   src.SetMasterAlpha(0);
-  KernelResample(dst, {0, 0, 30, 12}, {0, 0, 30, 12}, src, src.BoundsRect(), TLinearKernel(), dmBlend, {});
+  KernelResample(dst, {0, 0, 30, 12}, {0, 0, 30, 12}, src, src.BoundsRect(), TLinearKernel(),
+                 dmBlend, {});
   EXPECT_TRUE(SamePixels(before, dst));
 
   src.SetMasterAlpha(255);
   testing::FillPixels(src, 0x11223344u);
   src.OuterColor = 0x11223344u;
-  KernelResample(dst, {0, 0, 30, 12}, {0, 0, 30, 12}, src, src.BoundsRect(), TLinearKernel(), dmTransparent, {});
+  KernelResample(dst, {0, 0, 30, 12}, {0, 0, 30, 12}, src, src.BoundsRect(), TLinearKernel(),
+                 dmTransparent, {});
   EXPECT_TRUE(SamePixels(before, dst));
   src.OuterColor = 0x11223345u;
-  KernelResample(dst, {0, 0, 30, 12}, {0, 0, 30, 12}, src, src.BoundsRect(), TLinearKernel(), dmTransparent, {});
+  KernelResample(dst, {0, 0, 30, 12}, {0, 0, 30, 12}, src, src.BoundsRect(), TLinearKernel(),
+                 dmTransparent, {});
   EXPECT_EQ(dst.GetPixel(17, 5), 0x11223344u);
 }
 

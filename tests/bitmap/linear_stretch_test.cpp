@@ -20,7 +20,9 @@ using testing::SamePixels;
 using Map = std::vector<TClusterEntry>;
 
 // Weights are stored packed, w in both 16-bit halves.
-constexpr TClusterEntry Entry(std::int32_t position, std::int32_t share) { return {position, share * 65537}; }
+constexpr TClusterEntry Entry(std::int32_t position, std::int32_t share) {
+  return {position, share * 65537};
+}
 
 TEST(LinearStretchMapTest, TwoPixelsOntoFourShareTheirColumnsByQuarters) {
   // t = -0.25 (clamped to 0), 0.25, 0.75, 1.25 (clamped to 1, then moved back by the tail fix).
@@ -47,8 +49,9 @@ TEST(LinearStretchMapTest, TailFixWalksBackOnlyOverEntriesOnTheSpansLastPosition
   // Clipped to the right edge of 2 onto 8, every entry sits on the last column and is fixed.
   EXPECT_EQ(MakeLinearStretchMap(0, 8, 6, 8, 0, 2, 2), (Map{Entry(0, 0), Entry(0, 0)}));
   // 3 onto 6: centres 0 (clamped), 0.25, 0.75, 1.25, 1.75, 2.25; only the last reaches column 2.
-  EXPECT_EQ(MakeLinearStretchMap(0, 6, 0, 6, 0, 3, 3),
-            (Map{Entry(0, 256), Entry(0, 192), Entry(0, 64), Entry(1, 192), Entry(1, 64), Entry(1, 0)}));
+  EXPECT_EQ(
+      MakeLinearStretchMap(0, 6, 0, 6, 0, 3, 3),
+      (Map{Entry(0, 256), Entry(0, 192), Entry(0, 64), Entry(1, 192), Entry(1, 64), Entry(1, 0)}));
 }
 
 TEST(LinearStretchMapTest, ShrinkingAxisStaysInsideTheSourceSpan) {
@@ -59,7 +62,9 @@ TEST(LinearStretchMapTest, ShrinkingAxisStaysInsideTheSourceSpan) {
   }
 }
 
-TEST(LinearStretchMapTest, EmptyClipMapsNothing) { EXPECT_TRUE(MakeLinearStretchMap(0, 4, 2, 2, 0, 2, 2).empty()); }
+TEST(LinearStretchMapTest, EmptyClipMapsNothing) {
+  EXPECT_TRUE(MakeLinearStretchMap(0, 4, 2, 2, 0, 2, 2).empty());
+}
 
 class LinearStretchTest : public testing::KernelBindingTest {};
 
@@ -100,8 +105,9 @@ TEST_P(LinearStretchTest, ClippedDrawsMatchTheReference) {
     dst.SetSize(16, 12);
     FillPixels(dst, random);
     CopyPixels(dst, expected);
-    reference::StretchTransferPixels(expected, c.dstRect, c.clip, src, c.srcRect, reference::TResamplerKind::Draft,
-                                     TLinearKernel(), c.drawMode, {}, Bilinear());
+    reference::StretchTransferPixels(expected, c.dstRect, c.clip, src, c.srcRect,
+                                     reference::TResamplerKind::Draft, TLinearKernel(), c.drawMode,
+                                     {}, Bilinear());
     LinearStretch(dst, c.dstRect, c.clip, src, c.srcRect, c.drawMode, {});
     EXPECT_TRUE(SamePixels(expected, dst)) << ::testing::PrintToString(c.dstRect);
   }

@@ -39,8 +39,8 @@ TEST_P(FillLongwordVariantTest, WritesExactlyCountWordsFromAnyStart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, FillLongwordVariantTest, ::testing::ValuesIn(FillLongwordVariants),
-                         VariantName<TFillLongword>);
+INSTANTIATE_TEST_SUITE_P(Variants, FillLongwordVariantTest,
+                         ::testing::ValuesIn(FillLongwordVariants), VariantName<TFillLongword>);
 
 TEST(RunRoutines, NonPositiveCountsLeaveMemoryUntouched) {
   for (const std::int32_t count : {0, -1, INT_MIN}) {
@@ -94,13 +94,15 @@ struct TRangeCase {
 
 TEST(IntegerHelpers, ConstrainRaisesToLowThenLowersToHigh) {
   const TRangeCase cases[] = {
-      {5, 0, 10, 5}, {-3, 0, 10, 0}, {13, 0, 10, 10}, {0, 0, 10, 0}, {10, 0, 10, 10},
-      {5, 10, 0, 0},  // Hi wins when the bounds are reversed
+      {5, 0, 10, 5},        {-3, 0, 10, 0},      {13, 0, 10, 10}, {0, 0, 10, 0},
+      {10, 0, 10, 10},      {5, 10, 0, 0},  // Hi wins when the bounds are reversed
       {INT_MIN, -5, 5, -5}, {INT_MAX, -5, 5, 5},
   };
   for (const TRangeCase& c : cases) {
-    EXPECT_EQ(Constrain(c.Value, c.Low, c.High), c.Expected) << c.Value << " in " << c.Low << ".." << c.High;
-    EXPECT_EQ(Clamp(c.Value, c.Low, c.High), c.Expected) << c.Value << " in " << c.Low << ".." << c.High;
+    EXPECT_EQ(Constrain(c.Value, c.Low, c.High), c.Expected)
+        << c.Value << " in " << c.Low << ".." << c.High;
+    EXPECT_EQ(Clamp(c.Value, c.Low, c.High), c.Expected)
+        << c.Value << " in " << c.Low << ".." << c.High;
   }
   EXPECT_EQ(Constrain(0.5f, 0.0f, 1.0f), 0.5f);
   EXPECT_EQ(Constrain(-0.5f, 0.0f, 1.0f), 0.0f);
@@ -108,9 +110,11 @@ TEST(IntegerHelpers, ConstrainRaisesToLowThenLowersToHigh) {
 }
 
 TEST(IntegerHelpers, SwapConstrainAcceptsBoundsInEitherOrder) {
-  const TRangeCase cases[] = {{5, 10, 0, 5}, {-1, 10, 0, 0}, {11, 10, 0, 10}, {11, 0, 10, 10}, {-1, 0, 10, 0}};
+  const TRangeCase cases[] = {
+      {5, 10, 0, 5}, {-1, 10, 0, 0}, {11, 10, 0, 10}, {11, 0, 10, 10}, {-1, 0, 10, 0}};
   for (const TRangeCase& c : cases)
-    EXPECT_EQ(SwapConstrain(c.Value, c.Low, c.High), c.Expected) << c.Value << " in " << c.Low << ", " << c.High;
+    EXPECT_EQ(SwapConstrain(c.Value, c.Low, c.High), c.Expected)
+        << c.Value << " in " << c.Low << ", " << c.High;
 }
 
 TEST(IntegerHelpers, ClampToByteAndToMax) {
@@ -150,16 +154,21 @@ TEST(IntegerHelpers, TestClipOrdersClipsAndTellsWhetherAnythingIsLeft) {
     bool Expected;
   };
   const TCase cases[] = {
-      {3, 5, 0, 10, 3, 5, true},   {5, 3, 0, 10, 3, 5, true},     {-4, 20, 0, 10, 0, 9, true},
-      {12, 15, 0, 10, 12, 9, false}, {-8, -2, 0, 10, 0, -2, false}, {4, 4, 4, 5, 4, 4, true},
+      {3, 5, 0, 10, 3, 5, true},
+      {5, 3, 0, 10, 3, 5, true},
+      {-4, 20, 0, 10, 0, 9, true},
+      {12, 15, 0, 10, 12, 9, false},
+      {-8, -2, 0, 10, 0, -2, false},
+      {4, 4, 4, 5, 4, 4, true},
       {2, 8, 5, 7, 5, 6, true},
       // Nothing lies below the lowest stop; the bound stays where it can and agrees.
-      {3, 5, 0, INT_MIN, 3, INT_MIN, false}, {-3, 5, 0, INT_MIN, 0, INT_MIN, false},
+      {3, 5, 0, INT_MIN, 3, INT_MIN, false},
+      {-3, 5, 0, INT_MIN, 0, INT_MIN, false},
       {INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MIN, INT_MAX - 1, true},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.A) + ", " + std::to_string(c.B) + " in " + std::to_string(c.Start) + ".." +
-                 std::to_string(c.Stop));
+    SCOPED_TRACE(std::to_string(c.A) + ", " + std::to_string(c.B) + " in " +
+                 std::to_string(c.Start) + ".." + std::to_string(c.Stop));
     std::int32_t a = c.A;
     std::int32_t b = c.B;
     EXPECT_EQ(TestClip(a, b, c.Start, c.Stop), c.Expected);
@@ -177,12 +186,24 @@ TEST(IntegerHelpers, TestClipOrdersClipsAndTellsWhetherAnythingIsLeft) {
 
 TEST(IntegerHelpers, WrapRepeatsTheRangeInBothDirections) {
   const TRangeCase cases[] = {
-      {0, 0, 9, 0},   {9, 0, 9, 9},    {10, 0, 9, 0},    {23, 0, 9, 3},  {-1, 0, 9, 9},
-      {-10, 0, 9, 0}, {-11, 0, 9, 9},  {5, 5, 7, 5},     {8, 5, 7, 5},   {4, 5, 7, 7},
-      {1, 5, 7, 7},   {-3, -3, 3, -3}, {INT_MIN, 0, INT_MAX, 0}, {INT_MAX, INT_MIN, INT_MAX, INT_MAX},
+      {0, 0, 9, 0},
+      {9, 0, 9, 9},
+      {10, 0, 9, 0},
+      {23, 0, 9, 3},
+      {-1, 0, 9, 9},
+      {-10, 0, 9, 0},
+      {-11, 0, 9, 9},
+      {5, 5, 7, 5},
+      {8, 5, 7, 5},
+      {4, 5, 7, 7},
+      {1, 5, 7, 7},
+      {-3, -3, 3, -3},
+      {INT_MIN, 0, INT_MAX, 0},
+      {INT_MAX, INT_MIN, INT_MAX, INT_MAX},
   };
   for (const TRangeCase& c : cases) {
-    EXPECT_EQ(Wrap(c.Value, c.Low, c.High), c.Expected) << c.Value << " in " << c.Low << ".." << c.High;
+    EXPECT_EQ(Wrap(c.Value, c.Low, c.High), c.Expected)
+        << c.Value << " in " << c.Low << ".." << c.High;
     if (c.Low == 0) {
       EXPECT_EQ(Wrap(c.Value, c.High), c.Expected) << c.Value << " in 0.." << c.High;
     }
@@ -197,11 +218,12 @@ TEST(IntegerHelpers, MirrorRunsBackAndForth) {
 
   // Three arguments: each edge is repeated where the direction turns.
   const TRangeCase threeArgument[] = {
-      {0, 0, 9, 0},  {9, 0, 9, 9},  {10, 0, 9, 9}, {19, 0, 9, 0}, {20, 0, 9, 0}, {-1, 0, 9, 0},
-      {-2, 0, 9, 1}, {-10, 0, 9, 9}, {-11, 0, 9, 9}, {8, 5, 7, 7}, {9, 5, 7, 6}, {3, 5, 7, 6},
+      {0, 0, 9, 0},  {9, 0, 9, 9},   {10, 0, 9, 9},  {19, 0, 9, 0}, {20, 0, 9, 0}, {-1, 0, 9, 0},
+      {-2, 0, 9, 1}, {-10, 0, 9, 9}, {-11, 0, 9, 9}, {8, 5, 7, 7},  {9, 5, 7, 6},  {3, 5, 7, 6},
   };
   for (const TRangeCase& c : threeArgument)
-    EXPECT_EQ(Mirror(c.Value, c.Low, c.High), c.Expected) << c.Value << " in " << c.Low << ".." << c.High;
+    EXPECT_EQ(Mirror(c.Value, c.Low, c.High), c.Expected)
+        << c.Value << " in " << c.Low << ".." << c.High;
 }
 
 TEST(IntegerHelpers, WrapTablesFollowTheWrapModes) {
@@ -215,7 +237,7 @@ TEST(IntegerHelpers, WrapTablesFollowTheWrapModes) {
 
 TEST(IntegerHelpers, ArithmeticShiftsKeepTheSign) {
   const std::pair<std::int32_t (*)(std::int32_t), int> shifts[] = {
-      {&SAR_4, 4}, {&SAR_8, 8}, {&SAR_9, 9}, {&SAR_11, 11}, {&SAR_12, 12},
+      {&SAR_4, 4},   {&SAR_8, 8},   {&SAR_9, 9},   {&SAR_11, 11}, {&SAR_12, 12},
       {&SAR_13, 13}, {&SAR_14, 14}, {&SAR_15, 15}, {&SAR_16, 16}};
   for (const auto& [shift, bits] : shifts) {
     EXPECT_EQ(shift(-1), -1) << bits;
@@ -286,25 +308,36 @@ TEST(FixedMath, MulDivRoundsHalfAwayFromZeroAndRefusesOverflow) {
     std::int32_t A, B, C, Expected;
   };
   const TCase cases[] = {
-      {7, 3, 0, -1},        {7, 3, 2, 11},   {-7, 3, 2, -11},     {7, -3, -2, 11},  {7, 3, -2, -11},
-      {10, 10, 3, 33},      {10, 10, 6, 17}, {1 << 30, 8, 2, -1}, {INT_MAX, 1, 1, INT_MAX},
-      {INT_MAX, 2, 2, INT_MAX}, {INT_MIN, 1, 2, -(1 << 30)},
+      {7, 3, 0, -1},
+      {7, 3, 2, 11},
+      {-7, 3, 2, -11},
+      {7, -3, -2, 11},
+      {7, 3, -2, -11},
+      {10, 10, 3, 33},
+      {10, 10, 6, 17},
+      {1 << 30, 8, 2, -1},
+      {INT_MAX, 1, 1, INT_MAX},
+      {INT_MAX, 2, 2, INT_MAX},
+      {INT_MIN, 1, 2, -(1 << 30)},
       // The quotient lies between 2^31 and 2^32: it fits no signed 32-bit result.
-      {INT_MAX, 2, 1, -1},  {INT_MAX, 3, 2, -1},
+      {INT_MAX, 2, 1, -1},
+      {INT_MAX, 3, 2, -1},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(MulDiv(c.A, c.B, c.C), c.Expected) << c.A << " * " << c.B << " / " << c.C;
 }
 
 TEST(FixedMath, PowersOfTwo) {
-  for (const std::int32_t value : {0, 1, 2, 64, 1 << 30, INT_MIN}) EXPECT_TRUE(IsPowerOf2(value)) << value;
-  for (const std::int32_t value : {3, 6, 100, INT_MAX, -1}) EXPECT_FALSE(IsPowerOf2(value)) << value;
+  for (const std::int32_t value : {0, 1, 2, 64, 1 << 30, INT_MIN})
+    EXPECT_TRUE(IsPowerOf2(value)) << value;
+  for (const std::int32_t value : {3, 6, 100, INT_MAX, -1})
+    EXPECT_FALSE(IsPowerOf2(value)) << value;
 
-  const std::pair<std::int32_t, std::int32_t> previous[] = {{1, 1}, {2, 2}, {3, 2}, {100, 64}, {INT_MAX, 1 << 30},
-                                                            {0, 0}, {-5, 0}};
+  const std::pair<std::int32_t, std::int32_t> previous[] = {
+      {1, 1}, {2, 2}, {3, 2}, {100, 64}, {INT_MAX, 1 << 30}, {0, 0}, {-5, 0}};
   for (const auto& [value, expected] : previous) EXPECT_EQ(PrevPowerOf2(value), expected) << value;
-  const std::pair<std::int32_t, std::int32_t> next[] = {{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {100, 128},
-                                                        {1 << 30, 1 << 30}};
+  const std::pair<std::int32_t, std::int32_t> next[] = {
+      {-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {100, 128}, {1 << 30, 1 << 30}};
   for (const auto& [value, expected] : next) EXPECT_EQ(NextPowerOf2(value), expected) << value;
 }
 

@@ -35,7 +35,9 @@ struct TSource {
 
   TSource(std::uint32_t width, std::uint32_t height, TColor32 fill)
       : Width(width), Height(height), Pixels(std::size_t{width} * height, fill) {}
-  const TColor32* At(std::uint32_t x, std::uint32_t y) const { return Pixels.data() + std::size_t{y} * Width + x; }
+  const TColor32* At(std::uint32_t x, std::uint32_t y) const {
+    return Pixels.data() + std::size_t{y} * Width + x;
+  }
   std::uint32_t Stride() const { return Width * 4; }
 };
 
@@ -48,17 +50,21 @@ TColor32 BoxAverageModel(const TSource& source, const TBlock& block) {
   std::uint64_t sums[4] = {};
   for (std::uint32_t y = 0; y < block.Height; ++y)
     for (std::uint32_t x = 0; x < block.Width; ++x)
-      for (int lane = 0; lane < 4; ++lane) sums[lane] += (*source.At(block.Left + x, block.Top + y) >> (8 * lane)) & 0xFFu;
+      for (int lane = 0; lane < 4; ++lane)
+        sums[lane] += (*source.At(block.Left + x, block.Top + y) >> (8 * lane)) & 0xFFu;
   const std::uint64_t scale = 0x1000000u / (std::uint64_t{block.Width} * block.Height);
   TColor32 result = 0;
-  for (int lane = 0; lane < 4; ++lane) result |= static_cast<TColor32>((sums[lane] * scale) >> 24) << (8 * lane);
+  for (int lane = 0; lane < 4; ++lane)
+    result |= static_cast<TColor32>((sums[lane] * scale) >> 24) << (8 * lane);
   return result;
 }
 
 using BoxAverageVariantTest = VariantTest<TBoxAverage>;
 
-TColor32 Average(const TKernelVariant<TBoxAverage>& variant, const TSource& source, const TBlock& block) {
-  return variant.Kernel(block.Width, block.Height, source.At(block.Left, block.Top), source.Stride());
+TColor32 Average(const TKernelVariant<TBoxAverage>& variant, const TSource& source,
+                 const TBlock& block) {
+  return variant.Kernel(block.Width, block.Height, source.At(block.Left, block.Top),
+                        source.Stride());
 }
 
 TEST_P(BoxAverageVariantTest, OnePixelBlockIsThatPixel) {
@@ -75,8 +81,9 @@ TEST_P(BoxAverageVariantTest, OnePixelBlockIsThatPixel) {
 TEST_P(BoxAverageVariantTest, UniformBlocksLoseOneUnlessTheAreaIsAPowerOfTwo) {
   constexpr TColor32 Uniform = 0xFF018025u;  // lanes 255, 1, 128, 37
   const std::pair<std::uint32_t, std::uint32_t> shapes[] = {
-      {1, 1}, {2, 1}, {1, 2}, {3, 1}, {1, 3}, {2, 2}, {5, 1}, {3, 2}, {7, 1}, {2, 4}, {3, 3}, {9, 1},
-      {5, 2}, {4, 4}, {17, 1}, {5, 5}, {8, 8}, {31, 1}, {16, 16}, {257, 1}, {256, 256}, {257, 256}};
+      {1, 1}, {2, 1},  {1, 2},   {3, 1},   {1, 3},     {2, 2},    {5, 1},  {3, 2},
+      {7, 1}, {2, 4},  {3, 3},   {9, 1},   {5, 2},     {4, 4},    {17, 1}, {5, 5},
+      {8, 8}, {31, 1}, {16, 16}, {257, 1}, {256, 256}, {257, 256}};
   for (const auto& [width, height] : shapes) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     const TSource source(width, height, Uniform);
@@ -92,7 +99,8 @@ TEST_P(BoxAverageVariantTest, OpaqueWhiteRowOf300Gives254InEveryLane) {
 
 // From the 258th full-valued pixel of a row on, a 16-bit lane sum would pass 65,535.
 TEST_P(BoxAverageVariantTest, LongRowsOfFullLanesDoNotWrap) {
-  for (const std::uint32_t width : {255u, 256u, 257u, 258u, 259u, 513u, 514u, 515u, 516u, 1028u, 1031u, 4099u}) {
+  for (const std::uint32_t width :
+       {255u, 256u, 257u, 258u, 259u, 513u, 514u, 515u, 516u, 1028u, 1031u, 4099u}) {
     for (const std::uint32_t height : {1u, 2u, 3u}) {
       SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
       TSource source(width + 1, height, clWhite32);
@@ -129,8 +137,8 @@ TEST_P(BoxAverageVariantTest, RandomBlocksMatchTheReference) {
     block.Left = inCorner ? source.Width - block.Width : pick(0, source.Width - block.Width);
     block.Top = inCorner ? source.Height - block.Height : pick(0, source.Height - block.Height);
     ASSERT_EQ(Average(GetParam(), source, block), BoxAverageModel(source, block))
-        << "seed " << seed << ": block " << block.Width << " x " << block.Height << " at " << block.Left << ", "
-        << block.Top << " of " << source.Width << " x " << source.Height;
+        << "seed " << seed << ": block " << block.Width << " x " << block.Height << " at "
+        << block.Left << ", " << block.Top << " of " << source.Width << " x " << source.Height;
   }
 }
 
@@ -163,7 +171,8 @@ std::uint32_t WeighLane(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
 }
 
 // Blue and red take the low halves of the packed weights, green and alpha the high ones.
-TColor32 VectorMixModel(std::uint32_t WX, std::uint32_t WY, const TColor32* C11, const TColor32* C21) {
+TColor32 VectorMixModel(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
+                        const TColor32* C21) {
   TColor32 result = 0;
   for (int lane = 0; lane < 4; ++lane) {
     const int half = 16 * (lane % 2);
@@ -176,19 +185,24 @@ TColor32 VectorMixModel(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
   return result;
 }
 
-TColor32 PlainMixModel(std::uint32_t wx, std::uint32_t wy, const TColor32* C11, const TColor32* C21) {
-  return CombineReg_Plain(CombineReg_Plain(C11[0], C11[1], wx), CombineReg_Plain(C21[0], C21[1], wx), wy);
+TColor32 PlainMixModel(std::uint32_t wx, std::uint32_t wy, const TColor32* C11,
+                       const TColor32* C21) {
+  return CombineReg_Plain(CombineReg_Plain(C11[0], C11[1], wx),
+                          CombineReg_Plain(C21[0], C21[1], wx), wy);
 }
 
-TColor32 BilinearCombinePlainModel(std::uint32_t WX, std::uint32_t WY, const TColor32* C11, const TColor32* C21) {
+TColor32 BilinearCombinePlainModel(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
+                                   const TColor32* C21) {
   return PlainMixModel(std::min(WX >> 16, 255u), std::min(WY >> 16, 255u), C11, C21);
 }
 
-TColor32 InterpolatorPlainModel(std::uint32_t WX, std::uint32_t WY, const TColor32* C11, const TColor32* C21) {
+TColor32 InterpolatorPlainModel(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
+                                const TColor32* C21) {
   return PlainMixModel(std::min(WX, 255u), std::min(WY, 255u), C11, C21);
 }
 
-TColor32 InterpolatorVectorModel(std::uint32_t WX, std::uint32_t WY, const TColor32* C11, const TColor32* C21) {
+TColor32 InterpolatorVectorModel(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
+                                 const TColor32* C21) {
   return VectorMixModel((WX & 0xFFFFu) * 0x10001u, (WY & 0xFFFFu) * 0x10001u, C11, C21);
 }
 
@@ -252,7 +266,8 @@ TEST_P(BilinearCombineVariantTest, MatchesItsOwnDefinitionForUnequalHalves) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, BilinearCombineVariantTest, ::testing::ValuesIn(BilinearCombineVariants),
+INSTANTIATE_TEST_SUITE_P(Variants, BilinearCombineVariantTest,
+                         ::testing::ValuesIn(BilinearCombineVariants),
                          VariantName<TBilinearCombine>);
 
 // The plain horizontal step rounds each half, the vector one truncates once: one lane with
@@ -280,7 +295,8 @@ TEST_P(InterpolatorVariantTest, MatchesItsOwnDefinition) {
   // Beyond the contract: the plain variant lowers large weights to 255, the vector one uses the
   // low 16 bits.
   for (const std::uint32_t w : {256u, 300u, 0x12340080u, 0xFFFFFFFFu})
-    EXPECT_EQ(GetParam().Kernel(w, w, n.Upper, n.Lower), model(w, w, n.Upper, n.Lower)) << std::hex << w;
+    EXPECT_EQ(GetParam().Kernel(w, w, n.Upper, n.Lower), model(w, w, n.Upper, n.Lower))
+        << std::hex << w;
 }
 
 TEST_P(InterpolatorVariantTest, ZeroWeightsSelectTheLowerRightPixel) {
@@ -288,8 +304,8 @@ TEST_P(InterpolatorVariantTest, ZeroWeightsSelectTheLowerRightPixel) {
   EXPECT_EQ(GetParam().Kernel(0, 0, n.Upper, n.Lower), n.Lower[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, InterpolatorVariantTest, ::testing::ValuesIn(InterpolatorVariants),
-                         VariantName<TBilinearCombine>);
+INSTANTIATE_TEST_SUITE_P(Variants, InterpolatorVariantTest,
+                         ::testing::ValuesIn(InterpolatorVariants), VariantName<TBilinearCombine>);
 
 }  // namespace
 }  // namespace quadrelle

@@ -30,8 +30,8 @@ class TSpyResampler : public TCustomResampler {
  public:
   const char* ClassName() const override { return "TSpyResampler"; }
   float GetWidth() const override { return 1.0f; }
-  void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32&, const TRect& srcRect,
-                TDrawMode drawMode, const TPixelCombineEvent&) override {
+  void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32&,
+                const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent&) override {
     ++Calls;
     DstRect = dstRect;
     Clip = dstClip;
@@ -78,9 +78,11 @@ class TransferTest : public ::testing::Test {
 
   void StretchInto(const TRect& dstRect, const TRect& srcRect, TCustomResampler* resampler,
                    const TPixelCombineEvent& callback = {}) {
-    StretchTransfer(&dst, dstRect, dst.ClipRect(), &src, srcRect, resampler, src.DrawMode(), callback);
+    StretchTransfer(&dst, dstRect, dst.ClipRect(), &src, srcRect, resampler, src.DrawMode(),
+                    callback);
   }
-  void BlockInto(std::int32_t x, std::int32_t y, const TRect& srcRect, const TPixelCombineEvent& callback = {}) {
+  void BlockInto(std::int32_t x, std::int32_t y, const TRect& srcRect,
+                 const TPixelCombineEvent& callback = {}) {
     BlockTransfer(&dst, x, y, dst.ClipRect(), &src, srcRect, src.DrawMode(), callback);
   }
 
@@ -94,16 +96,18 @@ TEST_F(TransferTest, MissingBitmapsRaiseNamingTheDestinationFirst) {
     TBitmap32* source;
     const char* message;
   };
-  for (const Case& c : {Case{nullptr, &src, "Destination bitmap is nil"}, Case{&dst, nullptr, "Source bitmap is nil"},
+  for (const Case& c : {Case{nullptr, &src, "Destination bitmap is nil"},
+                        Case{&dst, nullptr, "Source bitmap is nil"},
                         Case{nullptr, nullptr, "Destination bitmap is nil"}}) {
     TAreaLog log(dst);
     EXPECT_EQ(MessageOf<EBitmapException>([&] {
-                StretchTransfer(c.destination, src.BoundsRect(), dst.BoundsRect(), c.source, src.BoundsRect(), &spy,
-                                dmOpaque, {});
+                StretchTransfer(c.destination, src.BoundsRect(), dst.BoundsRect(), c.source,
+                                src.BoundsRect(), &spy, dmOpaque, {});
               }),
               c.message);
     EXPECT_EQ(MessageOf<EBitmapException>([&] {
-                BlockTransfer(c.destination, 0, 0, dst.BoundsRect(), c.source, src.BoundsRect(), dmOpaque, {});
+                BlockTransfer(c.destination, 0, 0, dst.BoundsRect(), c.source, src.BoundsRect(),
+                              dmOpaque, {});
               }),
               c.message);
     EXPECT_TRUE(log.Areas.empty());
@@ -112,11 +116,14 @@ TEST_F(TransferTest, MissingBitmapsRaiseNamingTheDestinationFirst) {
 }
 
 TEST_F(TransferTest, SourceRectangleOutsideTheSourceRaisesForStretchAndIsClippedForBlock) {
-  for (const TRect& srcRect : {TRect{-1, 0, 2, 2}, TRect{0, -1, 2, 2}, TRect{2, 0, 5, 2}, TRect{0, 1, 2, 4}}) {
+  for (const TRect& srcRect :
+       {TRect{-1, 0, 2, 2}, TRect{0, -1, 2, 2}, TRect{2, 0, 5, 2}, TRect{0, 1, 2, 4}}) {
     SCOPED_TRACE(::testing::PrintToString(srcRect));
     CopyPixels(before, dst);
     TAreaLog log(dst);
-    EXPECT_EQ(MessageOf<ESrcInvalidException>([&] { StretchInto({0, 0, 5, 5}, srcRect, &spy); }),
+    EXPECT_EQ(MessageOf<ESrcInvalidException>([&] {
+                StretchInto({0, 0, 5, 5}, srcRect, &spy);
+              }),
               "Source rectangle is invalid");
     EXPECT_TRUE(log.Areas.empty());
     EXPECT_TRUE(SamePixels(before, dst));
@@ -138,7 +145,9 @@ TEST_F(TransferTest, QuietCasesDrawNothingAndNotifyNoOne) {
     Step prepare;
     Step draw;
   };
-  const Step stretchWhole = [](TransferTest& t) { t.StretchInto({0, 0, 3, 3}, t.src.BoundsRect(), &t.spy); };
+  const Step stretchWhole = [](TransferTest& t) {
+    t.StretchInto({0, 0, 3, 3}, t.src.BoundsRect(), &t.spy);
+  };
   const Step blockWhole = [](TransferTest& t) { t.BlockInto(0, 0, t.src.BoundsRect()); };
   const Step invisibleBlend = [](TransferTest& t) {
     t.src.SetDrawMode(dmBlend);
@@ -146,17 +155,26 @@ TEST_F(TransferTest, QuietCasesDrawNothingAndNotifyNoOne) {
   };
   const Case cases[] = {
       {"empty source, stretch", [](TransferTest& t) { t.src.SetSize(0, 0); },
-       [](TransferTest& t) { t.StretchInto({0, 0, 3, 3}, {0, 0, 0, 0}, &t.spy); }},
+       [](TransferTest& t) {
+         t.StretchInto({0, 0, 3, 3}, {0, 0, 0, 0}, &t.spy);
+       }},
       {"empty source, block", [](TransferTest& t) { t.src.SetSize(3, 0); }, blockWhole},
       {"empty destination, stretch", [](TransferTest& t) { t.dst.SetSize(0, 4); }, stretchWhole},
       {"empty destination, block", [](TransferTest& t) { t.dst.SetSize(0, 0); }, blockWhole},
       {"invisible blend, stretch", invisibleBlend, stretchWhole},
       {"invisible blend, block", invisibleBlend, blockWhole},
       {"empty source rectangle", [](TransferTest&) {},
-       [](TransferTest& t) { t.StretchInto({0, 0, 3, 3}, {2, 1, 2, 3}, &t.spy); }},
+       [](TransferTest& t) {
+         t.StretchInto({0, 0, 3, 3}, {2, 1, 2, 3}, &t.spy);
+       }},
       {"destination rectangle wholly outside", [](TransferTest&) {},
-       [](TransferTest& t) { t.StretchInto({6, 0, 9, 3}, t.src.BoundsRect(), &t.spy); }},
-      {"clip outside the destination rectangle", [](TransferTest& t) { t.dst.SetClipRect({4, 0, 6, 5}); },
+       [](TransferTest& t) {
+         t.StretchInto({6, 0, 9, 3}, t.src.BoundsRect(), &t.spy);
+       }},
+      {"clip outside the destination rectangle",
+       [](TransferTest& t) {
+         t.dst.SetClipRect({4, 0, 6, 5});
+       },
        stretchWhole},
   };
   for (const Case& c : cases) {
@@ -200,8 +218,8 @@ TEST_F(TransferTest, EqualSizesCopyRowsWithoutTheResampler) {
   TBitmap32 expected;
   CopyPixels(before, expected);
   reference::StretchTransferPixels(expected, {-1, 2, 3, 5}, dst.ClipRect(), src, src.BoundsRect(),
-                                   reference::TResamplerKind::Nearest, TLinearKernel(), dmOpaque, {},
-                                   reference::TBilinearDefinition::Plain);
+                                   reference::TResamplerKind::Nearest, TLinearKernel(), dmOpaque,
+                                   {}, reference::TBilinearDefinition::Plain);
   StretchInto({-1, 2, 3, 5}, src.BoundsRect(), &spy);
   EXPECT_EQ(spy.Calls, 0);
   EXPECT_TRUE(SamePixels(expected, dst));
@@ -221,7 +239,8 @@ TEST_F(TransferTest, OtherSizesHandTheResamplerTheNarrowedClipAndTheSettledMode)
   for (const Case& c : {Case{dmCustom, false, dmOpaque}, Case{dmCustom, true, dmCustom},
                         Case{dmTransparent, false, dmTransparent}, Case{dmBlend, false, dmBlend}}) {
     src.SetDrawMode(c.given);
-    StretchInto({-2, -1, 10, 3}, {1, 0, 3, 3}, &spy, c.withCallback ? callback : TPixelCombineEvent{});
+    StretchInto({-2, -1, 10, 3}, {1, 0, 3, 3}, &spy,
+                c.withCallback ? callback : TPixelCombineEvent{});
     EXPECT_EQ(spy.DstRect, (TRect{-2, -1, 10, 3}));
     EXPECT_EQ(spy.Clip, (TRect{1, 1, 6, 3}));
     EXPECT_EQ(spy.SrcRect, (TRect{1, 0, 3, 3}));
@@ -233,20 +252,28 @@ TEST_F(TransferTest, OtherSizesHandTheResamplerTheNarrowedClipAndTheSettledMode)
 TEST_F(TransferTest, FailuresPassThroughWithoutNotificationKeepingWhatWasWritten) {
   TAreaLog log(dst);
   spy.Fail = true;
-  EXPECT_EQ(MessageOf<Exception>([&] { StretchInto({1, 1, 6, 5}, src.BoundsRect(), &spy); }), "resampler failed");
+  EXPECT_EQ(MessageOf<Exception>([&] {
+              StretchInto({1, 1, 6, 5}, src.BoundsRect(), &spy);
+            }),
+            "resampler failed");
   EXPECT_EQ(dst.GetPixel(1, 1), TSpyResampler::WrittenBeforeFailing);
 
   src.SetDrawMode(dmCustom);
   const TPixelCombineEvent failing = TPixelCombineEvent::Bind(nullptr, &Fail);
-  EXPECT_EQ(MessageOf<Exception>([&] { StretchInto({0, 0, 4, 3}, src.BoundsRect(), &spy, failing); }),
+  EXPECT_EQ(MessageOf<Exception>([&] {
+              StretchInto({0, 0, 4, 3}, src.BoundsRect(), &spy, failing);
+            }),
             "callback failed");
-  EXPECT_EQ(MessageOf<Exception>([&] { BlockInto(0, 0, src.BoundsRect(), failing); }), "callback failed");
+  EXPECT_EQ(MessageOf<Exception>([&] { BlockInto(0, 0, src.BoundsRect(), failing); }),
+            "callback failed");
   EXPECT_TRUE(log.Areas.empty());
 }
 
 TEST_F(TransferTest, MissingResamplerForAScaledDrawRaisesInsteadOfCrashing) {
   TAreaLog log(dst);
-  EXPECT_EQ(MessageOf<EBitmapException>([&] { StretchInto({0, 0, 5, 5}, src.BoundsRect(), nullptr); }),
+  EXPECT_EQ(MessageOf<EBitmapException>([&] {
+              StretchInto({0, 0, 5, 5}, src.BoundsRect(), nullptr);
+            }),
             "Resampler is nil");
   EXPECT_TRUE(log.Areas.empty());
   // An unscaled draw needs none.
@@ -296,21 +323,34 @@ TEST_F(TransferTest, DrawToOverloadsDrawThroughTheirTransfers) {
   const TPixelCombineEvent callback = src.OnPixelCombine;
   const Case cases[] = {
       {"whole at the origin", [&] { src.DrawTo(&dst); },
-       [&](TBitmap32& e) { reference::BlockTransferPixels(e, 0, 0, clip, src, src.BoundsRect(), dmCustom, callback); }},
-      {"whole at a position", [&] { src.DrawTo(&dst, 2, -1); },
-       [&](TBitmap32& e) { reference::BlockTransferPixels(e, 2, -1, clip, src, src.BoundsRect(), dmCustom, callback); }},
-      {"part at a position", [&] { src.DrawTo(&dst, 3, 2, srcRect); },
-       [&](TBitmap32& e) { reference::BlockTransferPixels(e, 3, 2, clip, src, srcRect, dmCustom, callback); }},
-      {"whole scaled", [&] { src.DrawTo(&dst, TRect{0, 0, 2, 2}); },
        [&](TBitmap32& e) {
-         reference::StretchTransferPixels(e, {0, 0, 2, 2}, clip, src, src.BoundsRect(),
-                                          reference::TResamplerKind::Draft, TLinearKernel(), dmCustom, callback,
-                                          reference::TBilinearDefinition::Plain);
+         reference::BlockTransferPixels(e, 0, 0, clip, src, src.BoundsRect(), dmCustom, callback);
        }},
-      {"part scaled", [&] { src.DrawTo(&dst, TRect{0, 1, 3, 2}, srcRect); },
+      {"whole at a position", [&] { src.DrawTo(&dst, 2, -1); },
        [&](TBitmap32& e) {
-         reference::StretchTransferPixels(e, {0, 1, 3, 2}, clip, src, srcRect, reference::TResamplerKind::Draft,
-                                          TLinearKernel(), dmCustom, callback, reference::TBilinearDefinition::Plain);
+         reference::BlockTransferPixels(e, 2, -1, clip, src, src.BoundsRect(), dmCustom, callback);
+       }},
+      {"part at a position", [&] { src.DrawTo(&dst, 3, 2, srcRect); },
+       [&](TBitmap32& e) {
+         reference::BlockTransferPixels(e, 3, 2, clip, src, srcRect, dmCustom, callback);
+       }},
+      {"whole scaled",
+       [&] {
+         src.DrawTo(&dst, TRect{0, 0, 2, 2});
+       },
+       [&](TBitmap32& e) {
+         reference::StretchTransferPixels(
+             e, {0, 0, 2, 2}, clip, src, src.BoundsRect(), reference::TResamplerKind::Draft,
+             TLinearKernel(), dmCustom, callback, reference::TBilinearDefinition::Plain);
+       }},
+      {"part scaled",
+       [&] {
+         src.DrawTo(&dst, TRect{0, 1, 3, 2}, srcRect);
+       },
+       [&](TBitmap32& e) {
+         reference::StretchTransferPixels(
+             e, {0, 1, 3, 2}, clip, src, srcRect, reference::TResamplerKind::Draft, TLinearKernel(),
+             dmCustom, callback, reference::TBilinearDefinition::Plain);
        }},
   };
   for (const Case& c : cases) {
@@ -356,7 +396,10 @@ TEST(DrawToEachTest, DrawsEveryTargetAsDrawToDoesAndNotifiesAfterItsPixels) {
   StartupEngine();
   ASSERT_GE(std::size_t{2400} * 1800 * 4, LargeSourceBytes);
   const TDrawToEachCase cases[] = {
-      {"large frame", 2400, 1800, {{{8, 0, 380, 279}, {7, 5}}, {{0, 3, 301, 180}, {7, 5}}, {{-5, 10, 150, 140}, {7, 5}}}},
+      {"large frame",
+       2400,
+       1800,
+       {{{8, 0, 380, 279}, {7, 5}}, {{0, 3, 301, 180}, {7, 5}}, {{-5, 10, 150, 140}, {7, 5}}}},
       {"large frame, twins",
        2400,
        1800,

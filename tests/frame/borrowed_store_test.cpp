@@ -58,8 +58,9 @@ TEST_P(BorrowedStoreTest, PaintsAsOwnedBitmapsDoAndKeepsOffThePadding) {
     ownFrame.SetStretchFilter(filter);
     TBitmap32 ownStage;
     ownStage.SetSize(stageWidth, stageHeight);
-    const TRect fitted = seed % 4 == 3 ? ownStage.BoundsRect()
-                                       : FitFrameToStage(frameWidth, frameHeight, stageWidth, stageHeight);
+    const TRect fitted = seed % 4 == 3
+                             ? ownStage.BoundsRect()
+                             : FitFrameToStage(frameWidth, frameHeight, stageWidth, stageHeight);
     const TDrawTarget ownTarget{&ownStage, fitted};
     ClearAndDrawFitted(ownFrame, {&ownTarget, 1});
 
@@ -67,7 +68,8 @@ TEST_P(BorrowedStoreTest, PaintsAsOwnedBitmapsDoAndKeepsOffThePadding) {
     TBitmap32 borrowedFrame;
     frameRows.Lend(borrowedFrame);
     for (std::int32_t y = 0; y < frameHeight; ++y)
-      for (std::int32_t x = 0; x < frameWidth; ++x) *borrowedFrame.GetPixelPtr(x, y) = ownFrame.GetPixel(x, y);
+      for (std::int32_t x = 0; x < frameWidth; ++x)
+        *borrowedFrame.GetPixelPtr(x, y) = ownFrame.GetPixel(x, y);
     borrowedFrame.SetStretchFilter(filter);
     TPaddedRows stageRows(stageWidth, stageHeight, stageWidth + Between(random, 1, 40));
     TBitmap32 borrowedStage;
@@ -81,7 +83,8 @@ TEST_P(BorrowedStoreTest, PaintsAsOwnedBitmapsDoAndKeepsOffThePadding) {
 }
 
 // The processor's own kernel variants, at every fast-path level.
-INSTANTIATE_TEST_SUITE_P(Levels, BorrowedStoreTest, ::testing::ValuesIn(testing::EveryLevel), testing::BindingParamName);
+INSTANTIATE_TEST_SUITE_P(Levels, BorrowedStoreTest, ::testing::ValuesIn(testing::EveryLevel),
+                         testing::BindingParamName);
 
 TEST(BorrowedStore, ShowsTheMemoryUntilTheNextSizeChangeBringsBackAStoreOfItsOwn) {
   StartupEngine();

@@ -105,7 +105,8 @@ TEST_P(FittedDrawTest, MeasuringTouchesNoPixelAndReportsTheSame) {
 }
 
 // The processor's own kernel variants, at every fast-path level.
-INSTANTIATE_TEST_SUITE_P(Levels, FittedDrawTest, ::testing::ValuesIn(testing::EveryLevel), testing::BindingParamName);
+INSTANTIATE_TEST_SUITE_P(Levels, FittedDrawTest, ::testing::ValuesIn(testing::EveryLevel),
+                         testing::BindingParamName);
 
 }  // namespace
 }  // namespace quadrelle

@@ -18,7 +18,8 @@ namespace {
 
 class RecordingStage : public TRepaintTarget {
  public:
-  RecordingStage(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  RecordingStage(std::string name, std::vector<std::string>& log)
+      : name_(std::move(name)), log_(log) {}
   void Invalidate() override { log_.push_back(name_); }
 
  private:
@@ -72,7 +73,8 @@ TEST_F(FrameCaptureTest, ShortBufferCopiesNothingButStillAsksForRepaint) {
     std::int64_t length;
     bool copied;
   };
-  for (const Case c : {Case{15, false}, Case{0, false}, Case{-1, false}, Case{16, true}, Case{20, true}}) {
+  for (const Case c :
+       {Case{15, false}, Case{0, false}, Case{-1, false}, Case{16, true}, Case{20, true}}) {
     frame.Clear(0x55);
     log_.clear();
     EXPECT_EQ(CopyFrame(frame, delivered, c.length, {}).Written, c.copied) << c.length;
@@ -121,8 +123,8 @@ TEST_F(FrameCaptureTest, AFrameWritesItselfAtItsOwnSizeAndStagesAreAskedEitherWa
     std::int32_t bitmapWidth, bitmapHeight, frameWidth, frameHeight;
     bool written;
   };
-  for (const Case c : {Case{3, 2, 3, 2, true}, Case{3, 2, 2, 3, true}, Case{3, 2, 3, 3, true}, Case{0, 0, 2, 2, true},
-                       Case{0, 0, 0, 0, false}, Case{3, 2, 3, 0, false}}) {
+  for (const Case c : {Case{3, 2, 3, 2, true}, Case{3, 2, 2, 3, true}, Case{3, 2, 3, 3, true},
+                       Case{0, 0, 2, 2, true}, Case{0, 0, 0, 0, false}, Case{3, 2, 3, 0, false}}) {
     TBitmap32 frame;
     frame.SetSize(c.bitmapWidth, c.bitmapHeight);
     frame.Clear(0x55);
@@ -131,7 +133,8 @@ TEST_F(FrameCaptureTest, AFrameWritesItselfAtItsOwnSizeAndStagesAreAskedEitherWa
     const TCaptureResult result = CaptureWrittenFrame(frame, writer, stages_);
     EXPECT_EQ(writer.writes, c.written ? 1 : 0) << c.frameWidth << " x " << c.frameHeight;
     EXPECT_EQ(result.Written, c.written);
-    EXPECT_EQ(result.Resized, c.written && (c.frameWidth != c.bitmapWidth || c.frameHeight != c.bitmapHeight));
+    EXPECT_EQ(result.Resized,
+              c.written && (c.frameWidth != c.bitmapWidth || c.frameHeight != c.bitmapHeight));
     EXPECT_EQ(log_, (std::vector<std::string>{"Stage1", "Stage2", "Stage3"}));
     if (c.written) {
       std::vector<TColor32> expected(static_cast<std::size_t>(c.frameWidth * c.frameHeight));
@@ -163,9 +166,11 @@ TEST_F(FrameCaptureTest, StridedRowsInEitherOrderEndUpTheRightWayUp) {
   TBitmap32 frame;
   frame.SetSize(2, 3);
   frame.Clear(0x55);
-  EXPECT_FALSE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, 4}).Written);  // stride below a row
+  EXPECT_FALSE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, 4})
+                   .Written);  // stride below a row
   EXPECT_EQ(frame.GetPixel(0, 0), 0x55u);
-  EXPECT_TRUE(CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, stride, 2, 3}).Written);
+  EXPECT_TRUE(
+      CopyFrame(frame, topDown.data(), 48, {TFrameLayout::roTopDown, stride, 2, 3}).Written);
   EXPECT_EQ(Pixels(frame), expected);
 }
 
@@ -181,22 +186,25 @@ TEST_F(FrameCaptureTest, AFrameOfAnotherSizeResizesTheBitmapWhenItsSizeIsKnownAn
   std::vector<std::uint32_t> words(4 * 4);
   for (std::size_t i = 0; i < words.size(); ++i) words[i] = static_cast<std::uint32_t>(i);
   const auto length = static_cast<std::int64_t>(words.size() * 4);
-  for (const Case c : {Case{"same size", 2, 2, true, false, 2, 2}, Case{"larger", 4, 4, true, true, 4, 4},
-                       Case{"smaller", 1, 3, true, true, 1, 3}, Case{"unknown size", 0, 0, true, false, 2, 2},
-                       Case{"too wide to show", kMaxVideoSide + 1, 1, false, false, 2, 2},
-                       Case{"longer than the buffer", 4, 5, false, false, 2, 2}}) {
+  for (const Case c :
+       {Case{"same size", 2, 2, true, false, 2, 2}, Case{"larger", 4, 4, true, true, 4, 4},
+        Case{"smaller", 1, 3, true, true, 1, 3}, Case{"unknown size", 0, 0, true, false, 2, 2},
+        Case{"too wide to show", kMaxVideoSide + 1, 1, false, false, 2, 2},
+        Case{"longer than the buffer", 4, 5, false, false, 2, 2}}) {
     TBitmap32 frame;
     frame.SetSize(2, 2);
     frame.Clear(0x55);
     log_.clear();
-    const TCaptureResult result = CaptureCopiedFrame(
-        frame, words.data(), c.width > 4 ? std::int64_t{c.width} * 4 : length, {TFrameLayout::roTopDown, 0, c.width, c.height}, stages_);
+    const TCaptureResult result =
+        CaptureCopiedFrame(frame, words.data(), c.width > 4 ? std::int64_t{c.width} * 4 : length,
+                           {TFrameLayout::roTopDown, 0, c.width, c.height}, stages_);
     EXPECT_EQ(result.Written, c.written) << c.what;
     EXPECT_EQ(result.Resized, c.resized) << c.what;
     EXPECT_EQ(frame.Width(), c.bitmapWidth) << c.what;
     EXPECT_EQ(frame.Height(), c.bitmapHeight) << c.what;
-    EXPECT_EQ(frame.GetPixel(frame.Width() - 1, frame.Height() - 1),
-              c.written ? words[static_cast<std::size_t>(frame.Width() * frame.Height() - 1)] : 0x55u)
+    EXPECT_EQ(
+        frame.GetPixel(frame.Width() - 1, frame.Height() - 1),
+        c.written ? words[static_cast<std::size_t>(frame.Width() * frame.Height() - 1)] : 0x55u)
         << c.what;
     EXPECT_EQ(log_.size(), 3u) << c.what;
   }
@@ -211,7 +219,8 @@ TEST_F(FrameCaptureTest, DeliveryWaitsForAReaderHoldingTheLockThenCopiesWholeFra
   std::atomic<bool> delivered_done{false};
   frame.Lock();
   std::thread streaming([&] {
-    CaptureCopiedFrame(frame, delivered.data(), static_cast<std::int64_t>(delivered.size() * 4), {}, stages_);
+    CaptureCopiedFrame(frame, delivered.data(), static_cast<std::int64_t>(delivered.size() * 4), {},
+                       stages_);
     delivered_done = true;
   });
   // The delivery has to queue behind the reader's lock.

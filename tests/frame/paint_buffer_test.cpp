@@ -29,7 +29,8 @@ using testing::CopyPixels;
 using testing::FillPixels;
 using testing::SamePixels;
 
-void PaintOneStage(TBitmap32* frame, TBitmap32& backBuffer, std::int32_t width, std::int32_t height) {
+void PaintOneStage(TBitmap32* frame, TBitmap32& backBuffer, std::int32_t width,
+                   std::int32_t height) {
   const TStagePaint stage{&backBuffer, width, height};
   PaintStageBuffers(frame, {&stage, 1});
 }
@@ -122,18 +123,18 @@ TEST_F(PaintBufferTest, KeptBarsLeaveWhatAFullRepaintLeaves) {
     TDrawMode Mode;
   };
   const TStep steps[] = {
-      {64, 48, 429, 300, 389, 279, {}, dmOpaque},      // bars left and right
-      {64, 48, 429, 300, 389, 279, {}, dmOpaque},      // the same fit: bars kept
-      {64, 48, 429, 300, 370, 279, {}, dmOpaque},      // a narrower stage in the same buffer
-      {64, 48, 429, 300, 370, 250, {}, dmOpaque},      // a shorter one
-      {128, 96, 429, 300, 370, 250, {}, dmOpaque},     // a larger frame of the same shape
-      {64, 36, 429, 300, 370, 250, {}, dmOpaque},      // a wider frame: bars above and below
+      {64, 48, 429, 300, 389, 279, {}, dmOpaque},        // bars left and right
+      {64, 48, 429, 300, 389, 279, {}, dmOpaque},        // the same fit: bars kept
+      {64, 48, 429, 300, 370, 279, {}, dmOpaque},        // a narrower stage in the same buffer
+      {64, 48, 429, 300, 370, 250, {}, dmOpaque},        // a shorter one
+      {128, 96, 429, 300, 370, 250, {}, dmOpaque},       // a larger frame of the same shape
+      {64, 36, 429, 300, 370, 250, {}, dmOpaque},        // a wider frame: bars above and below
       {64, 36, 429, 300, 370, 250, {16, 11}, dmOpaque},  // the fit of wide pixels
-      {64, 36, 429, 300, 370, 250, {}, dmBlend},       // a draw that does not cover its picture
+      {64, 36, 429, 300, 370, 250, {}, dmBlend},         // a draw that does not cover its picture
       {64, 36, 429, 300, 370, 250, {}, dmOpaque},
-      {64, 36, 300, 250, 300, 250, {}, dmOpaque},      // the buffer shrunk to the stage
-      {64, 36, 340, 290, 300, 250, {}, dmOpaque},      // and grown again, same stage
-      {64, 36, 340, 290, 120, 250, {}, dmOpaque},      // a tall stage: the picture moves down
+      {64, 36, 300, 250, 300, 250, {}, dmOpaque},  // the buffer shrunk to the stage
+      {64, 36, 340, 290, 300, 250, {}, dmOpaque},  // and grown again, same stage
+      {64, 36, 340, 290, 120, 250, {}, dmOpaque},  // a tall stage: the picture moves down
   };
   std::mt19937 random(23);
   TClearedBars keptBars;
@@ -155,7 +156,8 @@ TEST_F(PaintBufferTest, KeptBarsLeaveWhatAFullRepaintLeaves) {
     expected.SetSize(step.BufferWidth, step.BufferHeight);
     expected.Clear(0);
     const TDisplayExtent shown = DisplayExtent(step.FrameWidth, step.FrameHeight, step.Aspect);
-    frame.DrawTo(&expected, FitFrameToStage(shown.Width, shown.Height, step.StageWidth, step.StageHeight));
+    frame.DrawTo(&expected,
+                 FitFrameToStage(shown.Width, shown.Height, step.StageWidth, step.StageHeight));
     ASSERT_TRUE(SamePixels(expected, backBuffer));
   }
 }
@@ -167,7 +169,8 @@ TEST_F(PaintBufferTest, PaintShowsWholeFramesWhileCaptureRunsOnAnotherThread) {
   std::atomic<bool> painting{true};
   std::thread capture([&] {
     std::vector<TColor32> delivered(32 * 24);
-    for (TColor32 color = 0xFF000000u; painting.load(); color = color == 0xFF000000u ? 0xFFFFFFFFu : 0xFF000000u) {
+    for (TColor32 color = 0xFF000000u; painting.load();
+         color = color == 0xFF000000u ? 0xFFFFFFFFu : 0xFF000000u) {
       std::fill(delivered.begin(), delivered.end(), color);
       CopyFrame(frame, delivered.data(), static_cast<std::int64_t>(delivered.size() * 4), {});
     }
@@ -202,7 +205,8 @@ TEST_F(PaintBufferTest, StagesPaintedTogetherMatchStagesPaintedOneByOne) {
     stages[i] = {&together[i], sizes[i][0], sizes[i][1]};
   }
   PaintStageBuffers(&frame, stages);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(SamePixels(alone[i], together[i])) << "stage " << i;
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(SamePixels(alone[i], together[i])) << "stage " << i;
   EXPECT_EQ(frame.LockCount(), 0);
 }
 

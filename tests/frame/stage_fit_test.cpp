@@ -25,9 +25,11 @@ TEST_P(StageFitTest, FitsTheLargestCentredRectangleOfTheFramesRatio) {
 // Square pixels, and aspects a file may declare that mean nothing, leave every fit as it is.
 TEST_P(StageFitTest, TheDisplayShapeOfSquarePixelsFitsAsTheStoredSize) {
   const FitCase& c = GetParam();
-  for (const TPixelAspect aspect : {TPixelAspect{1, 1}, TPixelAspect{27, 27}, TPixelAspect{0, 1}, TPixelAspect{32, 0},
-                                    TPixelAspect{-4, 3}})
-    EXPECT_EQ(FitDisplayShapeToStage(c.frameWidth, c.frameHeight, aspect, c.stageWidth, c.stageHeight), c.fitted)
+  for (const TPixelAspect aspect : {TPixelAspect{1, 1}, TPixelAspect{27, 27}, TPixelAspect{0, 1},
+                                    TPixelAspect{32, 0}, TPixelAspect{-4, 3}})
+    EXPECT_EQ(
+        FitDisplayShapeToStage(c.frameWidth, c.frameHeight, aspect, c.stageWidth, c.stageHeight),
+        c.fitted)
         << aspect.Numerator << ":" << aspect.Denominator;
 }
 
@@ -35,15 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, StageFitTest,
     ::testing::Values(
         // Bars left and right; an odd spare column goes right.
-        FitCase{640, 480, 389, 279, {8, 0, 380, 279}}, FitCase{640, 480, 757, 311, {171, 0, 585, 311}},
+        FitCase{640, 480, 389, 279, {8, 0, 380, 279}},
+        FitCase{640, 480, 757, 311, {171, 0, 585, 311}},
         FitCase{640, 480, 368, 159, {78, 0, 290, 159}},
         // The same ratio takes the full-width branch and fills the stage.
         FitCase{640, 480, 640, 480, {0, 0, 640, 480}},
         // Bars above and below; an odd spare row goes below.
         FitCase{1280, 720, 400, 300, {0, 37, 400, 262}},
         // Ratios inexact in binary: the extended evaluation leaves a clear column or row.
-        FitCase{720, 576, 720, 576, {0, 0, 719, 576}}, FitCase{352, 288, 352, 288, {0, 0, 351, 288}},
-        FitCase{720, 480, 720, 480, {0, 0, 720, 479}}, FitCase{854, 480, 854, 480, {0, 0, 854, 479}},
+        FitCase{720, 576, 720, 576, {0, 0, 719, 576}},
+        FitCase{352, 288, 352, 288, {0, 0, 351, 288}},
+        FitCase{720, 480, 720, 480, {0, 0, 720, 479}},
+        FitCase{854, 480, 854, 480, {0, 0, 854, 479}},
         FitCase{720, 576, 1440, 576, {360, 0, 1079, 576}},
         // Nothing to fit: no frame width, no stage area.
         FitCase{0, 480, 400, 300, {}}, FitCase{640, 480, 0, 300, {}}, FitCase{640, 480, 400, 0, {}},
@@ -63,7 +68,9 @@ class DisplayShapeFitTest : public ::testing::TestWithParam<ShapeFitCase> {};
 
 TEST_P(DisplayShapeFitTest, FitsTheFrameAsItIsShownNotAsItIsStored) {
   const ShapeFitCase& c = GetParam();
-  EXPECT_EQ(FitDisplayShapeToStage(c.frameWidth, c.frameHeight, c.pixelAspect, c.stageWidth, c.stageHeight), c.fitted);
+  EXPECT_EQ(FitDisplayShapeToStage(c.frameWidth, c.frameHeight, c.pixelAspect, c.stageWidth,
+                                   c.stageHeight),
+            c.fitted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeFitCase{"HdvInStage3", 1440, 1080, {4, 3}, 378, 156, {50, 0, 327, 156}},
         // Pixels narrower than high make the picture taller: 720 x 480 at 8:9 is 720 x 540.
         ShapeFitCase{"NarrowDvdInStage2", 720, 480, {8, 9}, 379, 312, {0, 14, 379, 298}}),
-    [](const ::testing::TestParamInfo<ShapeFitCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<ShapeFitCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace quadrelle

@@ -32,7 +32,8 @@ TEST(YuvCoefficientsTest, AreTheMatricesFactorsInEightBitFixedPoint) {
 }
 
 // One pixel, converted alone: bytes blue, green, red, unused.
-std::vector<std::uint8_t> Pixel(std::uint8_t y, std::uint8_t u, std::uint8_t v, const TYuvCoefficients& coefficients) {
+std::vector<std::uint8_t> Pixel(std::uint8_t y, std::uint8_t u, std::uint8_t v,
+                                const TYuvCoefficients& coefficients) {
   std::vector<std::uint8_t> pixel(4);
   ConvertYuv420({&y, &u, &v, 1, 1, 1, 1, 1}, coefficients, pixel.data(), 4);
   return pixel;
@@ -59,7 +60,9 @@ std::int32_t Term(std::uint8_t sample, std::int16_t coefficient) {
   if (spread >= 0x8000) spread -= 0x10000;
   return static_cast<std::int32_t>(std::floor(spread * static_cast<double>(coefficient) / 65536.0));
 }
-std::uint8_t Colour(std::int32_t sum) { return static_cast<std::uint8_t>(std::clamp(sum, -128, 127) + 128); }
+std::uint8_t Colour(std::int32_t sum) {
+  return static_cast<std::uint8_t>(std::clamp(sum, -128, 127) + 128);
+}
 
 using ConvertYuv420LevelTest = testing::KernelBindingTest;
 
@@ -83,17 +86,21 @@ TEST_P(ConvertYuv420LevelTest, WritesTheDefinitionsBytesAndNothingElse) {
       return bytes;
     };
     const std::vector<std::uint8_t> y = randomBytes(static_cast<std::size_t>(yStride) * height);
-    const std::vector<std::uint8_t> u = randomBytes(static_cast<std::size_t>(uStride) * chromaHeight);
-    const std::vector<std::uint8_t> v = randomBytes(static_cast<std::size_t>(vStride) * chromaHeight);
+    const std::vector<std::uint8_t> u =
+        randomBytes(static_cast<std::size_t>(uStride) * chromaHeight);
+    const std::vector<std::uint8_t> v =
+        randomBytes(static_cast<std::size_t>(vStride) * chromaHeight);
     constexpr std::uint8_t Canary = 0x5A;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * height, Canary);
 
-    ConvertYuv420({y.data(), u.data(), v.data(), yStride, uStride, vStride, width, height}, c, pixels.data(), stride);
+    ConvertYuv420({y.data(), u.data(), v.data(), yStride, uStride, vStride, width, height}, c,
+                  pixels.data(), stride);
 
     for (std::int32_t row = 0; row < height; ++row)
       for (std::int32_t x = 0; x < stride / 4; ++x) {
         const std::uint8_t* pixel = &pixels[static_cast<std::size_t>(row) * stride + 4 * x];
-        SCOPED_TRACE(::testing::Message() << "pixel (" << x << ", " << row << ") of " << width << " x " << height);
+        SCOPED_TRACE(::testing::Message()
+                     << "pixel (" << x << ", " << row << ") of " << width << " x " << height);
         if (x >= width) {
           ASSERT_EQ(pixel[0] & pixel[1] & pixel[2] & pixel[3], Canary) << "written past the row";
           continue;

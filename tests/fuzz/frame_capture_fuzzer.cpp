@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t available = static_cast<std::int64_t>(input.RestSize());
   const std::int64_t length = available + (claimedExtra < 0 ? claimedExtra : 0);
   std::vector<std::uint8_t> buffer(input.Rest(), input.Rest() + (length > 0 ? length : 0));
-  const bool copied = CopyFrame(frame, buffer.empty() ? nullptr : buffer.data(), length, layout).Written;
+  const bool copied =
+      CopyFrame(frame, buffer.empty() ? nullptr : buffer.data(), length, layout).Written;
   if (copied && frame.Empty()) __builtin_trap();
   return 0;
 }

@@ -62,7 +62,9 @@ void Fill(TBitmap32& bitmap, std::uint32_t seed) {
 }
 
 // A custom combine whose result depends on every one of its inputs.
-void SwapCombine(void*, TColor32 F, TColor32& B, TColor32 M) { B = (F ^ (B << 8) ^ M) + 0x01010101u; }
+void SwapCombine(void*, TColor32 F, TColor32& B, TColor32 M) {
+  B = (F ^ (B << 8) ^ M) + 0x01010101u;
+}
 
 std::vector<TColor32> Draw(const Case& c) {
   TBitmap32 src, dst;
@@ -97,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Case c = TakeCase(input);
   TProcessorFeatures features = TProcessorFeatures::Detect();
   // The plain kernels keep the processor's fast paths, which then stand in for them.
-  if (!c.mmx) features.MMX = features.EMMX = features.SSE = features.ThreeDNow = features.ThreeDNowExt = false;
+  if (!c.mmx)
+    features.MMX = features.EMMX = features.SSE = features.ThreeDNow = features.ThreeDNowExt =
+        false;
 
   BindKernels(MaskedToFastPathLevel(features, fpNone));
   const std::vector<TColor32> reference = Draw(c);

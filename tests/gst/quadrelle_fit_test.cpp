@@ -1,7 +1,7 @@
-// quadrellefit in GStreamer's test harness (from its check library) and in real pipelines: every output frame holds
-// exactly the pixels of a stage of that size painted by the engine, whatever the sizes, format,
-// method and input strides; the sizes it negotiates are those GStreamer's own scaler would;
-// formats it cannot draw are refused with not-negotiated; equal sizes pass buffers through.
+// quadrellefit in GStreamer's test harness (from its check library) and in real pipelines: every
+// output frame holds exactly the pixels of a stage of that size painted by the engine, whatever the
+// sizes, format, method and input strides; the sizes it negotiates are those GStreamer's own scaler
+// would; formats it cannot draw are refused with not-negotiated; equal sizes pass buffers through.
 
 #include <gst/app/gstappsink.h>
 #include <gst/check/gstharness.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "media/gst_handle.h"
 #include "frame/fitted_draw.h"
 #include "frame/stage_fit.h"
+#include "media/gst_handle.h"
 #include "quadrelle/bitmap32.h"
 #include "support/video_pictures.h"
 
@@ -37,7 +37,8 @@ struct TFitSettings {
 };
 
 TStretchFilter StretchFilterNamed(const std::string& method) {
-  const char* const names[] = {"nearest", "draft", "linear", "cosine", "spline", "lanczos", "mitchell"};
+  const char* const names[] = {"nearest", "draft",   "linear",  "cosine",
+                               "spline",  "lanczos", "mitchell"};
   for (std::size_t i = 0; i < std::size(names); ++i)
     if (method == names[i]) return static_cast<TStretchFilter>(i);
   ADD_FAILURE() << "no method " << method;
@@ -47,22 +48,24 @@ TStretchFilter StretchFilterNamed(const std::string& method) {
 // What a stage of the given size shows for the frame, painted by the engine; bars of another
 // alpha are the stage's bars with that alpha. The fit takes the frame as fitWidth pixels wide
 // where its pixels have another shape than the stage's.
-TPicture StagePaint(const TPicture& frame, std::int32_t width, std::int32_t height, const TFitSettings& settings,
-                    std::int32_t fitWidth = 0) {
+TPicture StagePaint(const TPicture& frame, std::int32_t width, std::int32_t height,
+                    const TFitSettings& settings, std::int32_t fitWidth = 0) {
   TBitmap32 frameBitmap;
   frameBitmap.SetSize(frame.Width, frame.Height);
   std::copy(frame.Pixels.begin(), frame.Pixels.end(), frameBitmap.Bits());
   frameBitmap.SetStretchFilter(StretchFilterNamed(settings.Method));
   TBitmap32 stage;
   stage.SetSize(width, height);
-  const TRect fitted =
-      settings.AddBorders ? FitFrameToStage(fitWidth > 0 ? fitWidth : frame.Width, frame.Height, width, height)
-                          : stage.BoundsRect();
+  const TRect fitted = settings.AddBorders ? FitFrameToStage(fitWidth > 0 ? fitWidth : frame.Width,
+                                                             frame.Height, width, height)
+                                           : stage.BoundsRect();
   const TDrawTarget target{&stage, fitted};
   ClearAndDrawFitted(frameBitmap, {&target, 1});
   TRect visible;
   IntersectRect(visible, fitted, stage.BoundsRect());
-  TPicture painted{width, height, std::vector<TColor32>(stage.Bits(), stage.Bits() + std::size_t{1} * width * height)};
+  TPicture painted{
+      width, height,
+      std::vector<TColor32>(stage.Bits(), stage.Bits() + std::size_t{1} * width * height)};
   for (std::int32_t y = 0; y < height; ++y)
     for (std::int32_t x = 0; x < width; ++x)
       if (x < visible.Left || x >= visible.Right || y < visible.Top || y >= visible.Bottom)
@@ -81,13 +84,15 @@ class QuadrelleFitTest : public testing::PluginTest {
 
   static void Set(GstHarness* harness, const TFitSettings& settings) {
     gst_util_set_object_arg(G_OBJECT(harness->element), "method", settings.Method);
-    g_object_set(harness->element, "add-borders", settings.AddBorders, "border-alpha", settings.BorderAlpha, nullptr);
+    g_object_set(harness->element, "add-borders", settings.AddBorders, "border-alpha",
+                 settings.BorderAlpha, nullptr);
   }
 
   // Pushes the frame and reads what comes out.
-  static TPicture Fit(GstHarness* harness, const TPicture& frame, GstVideoFormat format, std::int32_t padding = 0,
-                      std::int32_t offset = 0) {
-    EXPECT_EQ(gst_harness_push(harness, FrameBuffer(frame, format, padding, offset).Release()), GST_FLOW_OK);
+  static TPicture Fit(GstHarness* harness, const TPicture& frame, GstVideoFormat format,
+                      std::int32_t padding = 0, std::int32_t offset = 0) {
+    EXPECT_EQ(gst_harness_push(harness, FrameBuffer(frame, format, padding, offset).Release()),
+              GST_FLOW_OK);
     const TGstBufferHandle output(gst_harness_pull(harness), rmHasRef);
     const TGstCapsHandle caps(gst_pad_get_current_caps(harness->sinkpad), rmHasRef);
     return ReadPicture(output.Get(), caps.Get());
@@ -130,10 +135,11 @@ TEST_F(QuadrelleFitTest, EveryFrameIsTheStagePaintOfItsSize) {
     const THarnessOwner harness = Harness(RawCaps(fit.Format, fit.FrameWidth, fit.FrameHeight),
                                           RawCaps(fit.Format, fit.Width, fit.Height));
     Set(harness.get(), fit.Settings);
-    const TPicture frame = Noise(fit.FrameWidth, fit.FrameHeight, static_cast<std::uint32_t>(fit.Width));
+    const TPicture frame =
+        Noise(fit.FrameWidth, fit.FrameHeight, static_cast<std::uint32_t>(fit.Width));
     EXPECT_TRUE(SamePicture(StagePaint(frame, fit.Width, fit.Height, fit.Settings),
-                            Fit(harness.get(), frame, gst_video_format_from_string(fit.Format), fit.Padding,
-                                fit.Offset)));
+                            Fit(harness.get(), frame, gst_video_format_from_string(fit.Format),
+                                fit.Padding, fit.Offset)));
   }
 }
 
@@ -152,8 +158,9 @@ TEST_F(QuadrelleFitTest, PixelsOfAnotherShapeAreFittedByTheFramesDisplayAspect) 
   };
   for (const TShapeCase& shape : cases) {
     SCOPED_TRACE(std::string(shape.FramePar) + " to " + shape.Par);
-    const THarnessOwner harness = Harness(RawCaps("BGRx", shape.FrameWidth, shape.FrameHeight, shape.FramePar),
-                                          RawCaps("BGRx", shape.Width, shape.Height, shape.Par));
+    const THarnessOwner harness =
+        Harness(RawCaps("BGRx", shape.FrameWidth, shape.FrameHeight, shape.FramePar),
+                RawCaps("BGRx", shape.Width, shape.Height, shape.Par));
     const TPicture frame = Noise(shape.FrameWidth, shape.FrameHeight, 7);
     EXPECT_TRUE(SamePicture(StagePaint(frame, shape.Width, shape.Height, {}, shape.FitWidth),
                             Fit(harness.get(), frame, GST_VIDEO_FORMAT_BGRx)));
@@ -167,7 +174,8 @@ TEST_F(QuadrelleFitTest, PropertiesChangedBetweenBuffersApplyToTheNextOne) {
                                        TFitSettings{"lanczos", true, 200}, TFitSettings{}}) {
     SCOPED_TRACE(settings.Method);
     Set(harness.get(), settings);
-    EXPECT_TRUE(SamePicture(StagePaint(frame, 300, 300, settings), Fit(harness.get(), frame, GST_VIDEO_FORMAT_BGRA)));
+    EXPECT_TRUE(SamePicture(StagePaint(frame, 300, 300, settings),
+                            Fit(harness.get(), frame, GST_VIDEO_FORMAT_BGRA)));
   }
 }
 
@@ -192,13 +200,15 @@ TEST_F(QuadrelleFitTest, FormatsItCannotDrawAreNotNegotiated) {
   const TRefusal refusals[] = {
       {"video/x-raw,format=I420,width=64,height=48,framerate=30/1", "video/x-raw"},
       {"video/x-raw,format=BGRx,width=64,height=48,framerate=30/1", "video/x-raw,format=BGRA"},
-      {"video/x-raw,format=BGRA,width=64,height=48,framerate=30/1", "video/x-raw,format=RGBx,width=32,height=24"},
+      {"video/x-raw,format=BGRA,width=64,height=48,framerate=30/1",
+       "video/x-raw,format=RGBx,width=32,height=24"},
   };
   for (const TRefusal& refusal : refusals) {
     SCOPED_TRACE(refusal.SourceCaps);
     const THarnessOwner harness = Harness(refusal.SourceCaps, refusal.SinkCaps);
-    EXPECT_EQ(gst_harness_push(harness.get(), gst_buffer_new_allocate(nullptr, 64 * 48 * 4, nullptr)),
-              GST_FLOW_NOT_NEGOTIATED);
+    EXPECT_EQ(
+        gst_harness_push(harness.get(), gst_buffer_new_allocate(nullptr, 64 * 48 * 4, nullptr)),
+        GST_FLOW_NOT_NEGOTIATED);
   }
 }
 
@@ -208,14 +218,17 @@ TEST_F(QuadrelleFitTest, RowsThatSplitAPixelAreAnErrorNotACrash) {
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, static_cast<gsize>(stride) * 48, nullptr);
   gsize offsets[GST_VIDEO_MAX_PLANES] = {0};
   gint strides[GST_VIDEO_MAX_PLANES] = {stride};
-  gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_BGRx, 64, 48, 1, offsets, strides);
+  gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_BGRx, 64, 48,
+                                 1, offsets, strides);
   EXPECT_EQ(gst_harness_push(harness.get(), buffer), GST_FLOW_ERROR);
 }
 
 // The caps a pipeline settles on after the element, as "<width>x<height> <par>".
-std::string NegotiatedSize(const std::string& element, const std::string& input, const std::string& output) {
-  const std::string description = "videotestsrc num-buffers=1 ! video/x-raw,format=BGRx," + input + " ! " + element +
-                                  " ! video/x-raw" + (output.empty() ? "" : "," + output) + " ! fakesink name=sink";
+std::string NegotiatedSize(const std::string& element, const std::string& input,
+                           const std::string& output) {
+  const std::string description = "videotestsrc num-buffers=1 ! video/x-raw,format=BGRx," + input +
+                                  " ! " + element + " ! video/x-raw" +
+                                  (output.empty() ? "" : "," + output) + " ! fakesink name=sink";
   const TGstElementHandle pipeline(gst_parse_launch(description.c_str(), nullptr), rmHasRef);
   if (!pipeline) return "no pipeline";
   gst_element_set_state(pipeline.Get(), GST_STATE_PAUSED);
@@ -239,7 +252,8 @@ std::string NegotiatedSize(const std::string& element, const std::string& input,
 }
 
 TEST_F(QuadrelleFitTest, NegotiatesTheSizesGStreamersScalerWould) {
-  const char* const inputs[] = {"width=1920,height=1080", "width=720,height=576,pixel-aspect-ratio=16/15",
+  const char* const inputs[] = {"width=1920,height=1080",
+                                "width=720,height=576,pixel-aspect-ratio=16/15",
                                 "width=640,height=480,pixel-aspect-ratio=4/3"};
   const char* const outputs[] = {"width=494,height=300",
                                  "width=494,height=278,pixel-aspect-ratio=1/1",
@@ -254,7 +268,8 @@ TEST_F(QuadrelleFitTest, NegotiatesTheSizesGStreamersScalerWould) {
   for (const char* input : inputs)
     for (const char* output : outputs) {
       SCOPED_TRACE(std::string(input) + " -> " + output);
-      EXPECT_EQ(NegotiatedSize("quadrellefit", input, output), NegotiatedSize("videoscale", input, output));
+      EXPECT_EQ(NegotiatedSize("quadrellefit", input, output),
+                NegotiatedSize("videoscale", input, output));
     }
 }
 
@@ -264,15 +279,18 @@ TEST_F(QuadrelleFitTest, OneDecodedStreamShownInThreeViewsThroughATee) {
     std::int32_t Width, Height;
     TFitSettings Settings;
   };
-  const TView views[] = {
-      {"view0", 494, 278, {}}, {"view1", 379, 312, {"lanczos"}}, {"view2", 378, 156, {"draft", false}}};
+  const TView views[] = {{"view0", 494, 278, {}},
+                         {"view1", 379, 312, {"lanczos"}},
+                         {"view2", 378, 156, {"draft", false}}};
   std::string description =
-      "videotestsrc num-buffers=3 pattern=snow ! video/x-raw,format=BGRx,width=1280,height=720,framerate=30/1 ! "
+      "videotestsrc num-buffers=3 pattern=snow ! "
+      "video/x-raw,format=BGRx,width=1280,height=720,framerate=30/1 ! "
       "tee name=t t. ! queue ! appsink name=source sync=false";
   for (const TView& view : views)
     description += std::string(" t. ! queue ! quadrellefit method=") + view.Settings.Method +
-                   " add-borders=" + (view.Settings.AddBorders ? "true" : "false") + " ! video/x-raw,width=" +
-                   std::to_string(view.Width) + ",height=" + std::to_string(view.Height) +
+                   " add-borders=" + (view.Settings.AddBorders ? "true" : "false") +
+                   " ! video/x-raw,width=" + std::to_string(view.Width) +
+                   ",height=" + std::to_string(view.Height) +
                    ",pixel-aspect-ratio=1/1 ! appsink sync=false name=" + view.Name;
   GError* error = nullptr;
   const TGstElementHandle pipeline(gst_parse_launch(description.c_str(), &error), rmHasRef);
@@ -281,15 +299,19 @@ TEST_F(QuadrelleFitTest, OneDecodedStreamShownInThreeViewsThroughATee) {
 
   auto pull = [&](const char* name) {
     const TGstElementHandle sink(gst_bin_get_by_name(GST_BIN(pipeline.Get()), name), rmHasRef);
-    const TGstSampleHandle sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink.Get()), 10 * GST_SECOND), rmHasRef);
+    const TGstSampleHandle sample(
+        gst_app_sink_try_pull_sample(GST_APP_SINK(sink.Get()), 10 * GST_SECOND), rmHasRef);
     EXPECT_TRUE(sample) << name;
-    return sample ? ReadPicture(gst_sample_get_buffer(sample.Get()), gst_sample_get_caps(sample.Get())) : TPicture{};
+    return sample
+               ? ReadPicture(gst_sample_get_buffer(sample.Get()), gst_sample_get_caps(sample.Get()))
+               : TPicture{};
   };
   for (int frameNumber = 0; frameNumber < 3; ++frameNumber) {
     const TPicture frame = pull("source");
     for (const TView& view : views) {
       SCOPED_TRACE(std::string(view.Name) + " frame " + std::to_string(frameNumber));
-      EXPECT_TRUE(SamePicture(StagePaint(frame, view.Width, view.Height, view.Settings), pull(view.Name)));
+      EXPECT_TRUE(
+          SamePicture(StagePaint(frame, view.Width, view.Height, view.Settings), pull(view.Name)));
     }
   }
   gst_element_set_state(pipeline.Get(), GST_STATE_NULL);

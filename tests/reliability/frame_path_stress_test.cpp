@@ -43,7 +43,9 @@ bool NearlyEqual(TColor32 a, TColor32 b) {
   // Scaling may round a channel by one; the two frame colours differ by far more.
   constexpr int kTolerance = 2;
   for (int shift = 0; shift < 24; shift += 8)
-    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > kTolerance) return false;
+    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) >
+        kTolerance)
+      return false;
   return true;
 }
 
@@ -55,7 +57,8 @@ bool FittedAreaIsOneColour(TMainForm& form, TPaintBox32& stage) {
     TBitmapLock lock(*form.FrameBitmap);
     std::lock_guard guard(lock);
     if (form.FrameBitmap->Width() == 0) return true;
-    fitted = FitFrameToStage(form.FrameBitmap->Width(), form.FrameBitmap->Height(), stage.width(), stage.height());
+    fitted = FitFrameToStage(form.FrameBitmap->Width(), form.FrameBitmap->Height(), stage.width(),
+                             stage.height());
   }
   const TBitmap32& buffer = stage.Buffer();
   if (IsRectEmpty(fitted)) return true;
@@ -94,7 +97,8 @@ class TFrameProducer {
       const auto height = static_cast<std::int32_t>(size & 0xFFFFFFFF);
       frame.assign(static_cast<std::size_t>(width) * height, kFrameColours[n & 1]);
       // Both row orders the frame path knows, turn about.
-      const TFrameLayout layout{n & 2 ? TFrameLayout::roTopDown : TFrameLayout::roBottomUp, width * 4, width, height};
+      const TFrameLayout layout{n & 2 ? TFrameLayout::roTopDown : TFrameLayout::roBottomUp,
+                                width * 4, width, height};
       form_.SampleGrabberBuffer(&form_.SampleGrabber, n / 100.0, frame.data(),
                                 static_cast<std::int32_t>(frame.size() * sizeof(TColor32)), layout);
       count_.fetch_add(1);
@@ -145,8 +149,9 @@ TEST(FramePathStress, FramesDeliveredAsFastAsPossibleNeverShowTornInAnyStage) {
   // The last switch was the stream's own: the caption follows it from the window thread.
   static_assert(kMovieSwitches % 3 == 0);
   const TMovieSize last = kMovies[kMovieSwitches % std::size(kMovies)];
-  EXPECT_TRUE(testing::ProcessEventsUntil(
-      [&] { return form.windowTitle() == QStringLiteral("%1 x %2").arg(last.Width).arg(last.Height); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] {
+    return form.windowTitle() == QStringLiteral("%1 x %2").arg(last.Width).arg(last.Height);
+  }));
 
   std::cout << "[ figures  ] " << producer.Count() << " frames delivered, " << paints.TotalCalls()
             << " stage paints, " << tornPaints << " torn\n";
@@ -159,10 +164,11 @@ TEST(FramePathStress, FramesDeliveredAsFastAsPossibleNeverShowTornInAnyStage) {
 // Raw pictures, so that every frame is exactly one colour: black and white in turn.
 std::filesystem::path BlinkingMovie(TMovieSize size) {
   const std::string dimensions = std::to_string(size.Width) + "x" + std::to_string(size.Height);
-  return testing::RecordedMovie("blink-" + dimensions,
-                                "videotestsrc pattern=blink num-buffers=100 ! video/x-raw,format=BGRx,width=" +
-                                    std::to_string(size.Width) + ",height=" + std::to_string(size.Height) +
-                                    ",framerate=50/1 ! avimux ! filesink name=sink");
+  return testing::RecordedMovie(
+      "blink-" + dimensions,
+      "videotestsrc pattern=blink num-buffers=100 ! video/x-raw,format=BGRx,width=" +
+          std::to_string(size.Width) + ",height=" + std::to_string(size.Height) +
+          ",framerate=50/1 ! avimux ! filesink name=sink");
 }
 
 TEST(FramePathStress, StopsAndDeactivationsLandingInTheMiddleOfDeliveriesEndThemCleanly) {
@@ -189,7 +195,8 @@ TEST(FramePathStress, StopsAndDeactivationsLandingInTheMiddleOfDeliveriesEndThem
     // frame bitmap for the other movie.
     window.Open(movies[round % 2]);
     const int before = deliveries.Count();
-    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return deliveries.Count() > before; })) << "round " << round;
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return deliveries.Count() > before; }))
+        << "round " << round;
     ProcessEventsFor(std::chrono::milliseconds(testing::Between(random, 0, 120)));
     if (deliveries.InDelivery()) ++stopsDuringDelivery;
     switch (round % 3) {
@@ -208,10 +215,10 @@ TEST(FramePathStress, StopsAndDeactivationsLandingInTheMiddleOfDeliveriesEndThem
     ProcessEventsFor(20ms);
   }
 
-  std::cout << "[ figures  ] " << kRounds << " movies, " << deliveries.Count() << " frames delivered, "
-            << stopsDuringDelivery << " stops begun during a delivery, "
-            << paints.TotalCalls() << " stage paints, " << tornPaints << " torn, " << deliveries.DeliveriesWhileStopped()
-            << " deliveries after a stop\n";
+  std::cout << "[ figures  ] " << kRounds << " movies, " << deliveries.Count()
+            << " frames delivered, " << stopsDuringDelivery << " stops begun during a delivery, "
+            << paints.TotalCalls() << " stage paints, " << tornPaints << " torn, "
+            << deliveries.DeliveriesWhileStopped() << " deliveries after a stop\n";
   EXPECT_EQ(tornPaints, 0);
   EXPECT_EQ(deliveries.DeliveriesWhileStopped(), 0);
   EXPECT_TRUE(testing::ShownErrors().empty()) << testing::ShownErrors().front().Text.toStdString();

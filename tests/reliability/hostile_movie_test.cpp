@@ -40,7 +40,9 @@ struct THostileCase {
   TOutcome Outcome;
 };
 
-void PrintTo(const THostileCase& c, std::ostream* stream) { *stream << testing::HostileMovieName(c.Movie); }
+void PrintTo(const THostileCase& c, std::ostream* stream) {
+  *stream << testing::HostileMovieName(c.Movie);
+}
 
 std::int64_t FramePixels(TMainForm& form) {
   TBitmapLock lock(*form.FrameBitmap);
@@ -60,9 +62,10 @@ TEST_P(HostileMovieTest, TheOpenCommandReturnsInTimeShowsAtMostOneMessageAndTheN
   const std::chrono::milliseconds openTime = window.Open(hostile);
   testing::ProcessEventsFor(kSettleTime);
   const std::size_t messages = ShownErrors().size();
-  std::cout << "[ figures  ] " << testing::HostileMovieName(c.Movie) << ": open " << openTime.count() << " ms, "
-            << messages << " message(s)" << (messages ? ": " + ShownErrors().front().Text.toStdString() : "")
-            << ", caption \"" << window->windowTitle().toStdString() << "\", " << deliveries.Count() << " frame(s)\n";
+  std::cout << "[ figures  ] " << testing::HostileMovieName(c.Movie) << ": open "
+            << openTime.count() << " ms, " << messages << " message(s)"
+            << (messages ? ": " + ShownErrors().front().Text.toStdString() : "") << ", caption \""
+            << window->windowTitle().toStdString() << "\", " << deliveries.Count() << " frame(s)\n";
   EXPECT_LT(openTime, kOpenTimeLimit);
   if (c.Outcome == toRefuses) {
     // A refused file changes nothing the user sees but the message.
@@ -86,7 +89,9 @@ TEST_P(HostileMovieTest, TheOpenCommandReturnsInTimeShowsAtMostOneMessageAndTheN
 
   // The window still answers: a new size lays out and repaints every stage.
   window->resize(640, 480);
-  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return window->size() == QSize(640, 480) && testing::AllStagesPainted(window.Form()); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] {
+    return window->size() == QSize(640, 480) && testing::AllStagesPainted(window.Form());
+  }));
 
   // And the next movie plays.
   const int framesBefore = deliveries.Count();

@@ -25,9 +25,11 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kMegabyte = 1024 * 1024;
 
 std::filesystem::path UltraHighDefinitionMovie() {
-  return testing::RecordedMovie("uhd-60fps", "videotestsrc pattern=smpte num-buffers=120 ! "
-                                             "video/x-raw,width=3840,height=2160,framerate=60/1 ! jpegenc quality=30 ! "
-                                             "avimux ! filesink name=sink");
+  return testing::RecordedMovie(
+      "uhd-60fps",
+      "videotestsrc pattern=smpte num-buffers=120 ! "
+      "video/x-raw,width=3840,height=2160,framerate=60/1 ! jpegenc quality=30 ! "
+      "avimux ! filesink name=sink");
 }
 
 // How late a timer fires, set now to go off shortly: while it waits the window thread goes on
@@ -67,7 +69,8 @@ TEST(Load, AnUltraHighDefinitionMovieCoalescesStagePaintsKeepsMemoryFlatAndTheWi
   // Until the stream has been quiet for a while: the movie is over.
   const Clock::time_point start = Clock::now();
   Clock::time_point lastDelivery = start;
-  for (int seen = deliveries.Count(); Clock::now() - lastDelivery < kQuietTime && Clock::now() - start < kPlaybackLimit;) {
+  for (int seen = deliveries.Count();
+       Clock::now() - lastDelivery < kQuietTime && Clock::now() - start < kPlaybackLimit;) {
     slowestAnswer = std::max(slowestAnswer, AnswerDelay());
     ++answers;
     residentPeak = std::max(residentPeak, testing::ResidentBytes());
@@ -82,11 +85,13 @@ TEST(Load, AnUltraHighDefinitionMovieCoalescesStagePaintsKeepsMemoryFlatAndTheWi
   const int lateDeliveries = deliveries.Count();
   const int latePaints = paints.TotalCalls() - paintsAtEnd;
 
-  std::cout << "[ figures  ] " << lateDeliveries << " frames delivered, stage paints " << paints.Calls(window->Stage1)
-            << " / " << paints.Calls(window->Stage2) << " / " << paints.Calls(window->Stage3) << " ("
-            << paints.TotalCalls() - paintsBefore << " in all, " << latePaints << " after the stream ended), slowest of "
-            << answers << " answers " << slowestAnswer.count() << " ms late, resident memory "
-            << residentAtStart / kMegabyte << " MB at the first frame, peak " << residentPeak / kMegabyte << " MB\n";
+  std::cout << "[ figures  ] " << lateDeliveries << " frames delivered, stage paints "
+            << paints.Calls(window->Stage1) << " / " << paints.Calls(window->Stage2) << " / "
+            << paints.Calls(window->Stage3) << " (" << paints.TotalCalls() - paintsBefore
+            << " in all, " << latePaints << " after the stream ended), slowest of " << answers
+            << " answers " << slowestAnswer.count() << " ms late, resident memory "
+            << residentAtStart / kMegabyte << " MB at the first frame, peak "
+            << residentPeak / kMegabyte << " MB\n";
   EXPECT_TRUE(testing::ShownErrors().empty()) << testing::ShownErrors().front().Text.toStdString();
   EXPECT_GE(lateDeliveries, 20) << "too few frames to tell coalescing from keeping up";
   // Coalesced: no stage painted more often than frames came, however far behind it fell (a

@@ -30,11 +30,12 @@ using testing::ShownErrors;
 constexpr std::int64_t kMegabyte = 1024 * 1024;
 
 // Short movies of every kind the graph decodes: MJPEG with sound, raw, MPEG-4.
-constexpr testing::TTestMovie kShortMovies[] = {testing::tmShortSilent, testing::tmRawSilent, testing::tmMpeg4Silent,
-                                                testing::tmMjpegWithSound};
+constexpr testing::TTestMovie kShortMovies[] = {testing::tmShortSilent, testing::tmRawSilent,
+                                                testing::tmMpeg4Silent, testing::tmMjpegWithSound};
 
 // Opens the movie and waits until it plays.
-void OpenAndPlay(testing::TShownMainForm& window, testing::TDeliveryProbe& deliveries, testing::TTestMovie movie) {
+void OpenAndPlay(testing::TShownMainForm& window, testing::TDeliveryProbe& deliveries,
+                 testing::TTestMovie movie) {
   const int before = deliveries.Count();
   window.Open(testing::TestMovie(movie));
   EXPECT_TRUE(testing::ProcessEventsUntil([&] { return deliveries.Count() > before; }))
@@ -49,14 +50,17 @@ TEST(LongRun, HundredOpenCommandsInOneProcessKeepResidentMemoryFlat) {
   testing::TDeliveryProbe deliveries(window.Form());
 
   // The first opens load plugins, fill caches and size the allocator's pools.
-  for (int open = 0; open < kWarmUpOpens; ++open) OpenAndPlay(window, deliveries, kShortMovies[open % std::size(kShortMovies)]);
+  for (int open = 0; open < kWarmUpOpens; ++open)
+    OpenAndPlay(window, deliveries, kShortMovies[open % std::size(kShortMovies)]);
   const std::int64_t baseline = testing::ResidentBytes();
-  for (int open = 0; open < opens; ++open) OpenAndPlay(window, deliveries, kShortMovies[open % std::size(kShortMovies)]);
+  for (int open = 0; open < opens; ++open)
+    OpenAndPlay(window, deliveries, kShortMovies[open % std::size(kShortMovies)]);
   const std::int64_t growth = testing::ResidentBytes() - baseline;
 
-  std::cout << "[ figures  ] " << opens << " opens, " << deliveries.Count() << " frames, resident memory "
-            << baseline / kMegabyte << " MB after warming up, growth " << growth / 1024 << " KB, "
-            << ShownErrors().size() << " message(s)\n";
+  std::cout << "[ figures  ] " << opens << " opens, " << deliveries.Count()
+            << " frames, resident memory " << baseline / kMegabyte
+            << " MB after warming up, growth " << growth / 1024 << " KB, " << ShownErrors().size()
+            << " message(s)\n";
   EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   if (!testing::kSanitizedBuild) {
     EXPECT_LT(growth, 10 * kMegabyte);
@@ -81,8 +85,8 @@ TEST(LongRun, FiftyWindowsClosedWhileTheirMoviePlays) {
     EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   }
   const std::int64_t growth = testing::ResidentBytes() - baseline;
-  std::cout << "[ figures  ] " << closes << " windows closed while playing, resident memory growth " << growth / 1024
-            << " KB after warming up\n";
+  std::cout << "[ figures  ] " << closes << " windows closed while playing, resident memory growth "
+            << growth / 1024 << " KB after warming up\n";
   if (!testing::kSanitizedBuild) {
     EXPECT_LT(growth, 10 * kMegabyte);
   }
@@ -128,7 +132,8 @@ TEST(LongRun, AMovieOfHugePicturesPlaysInUnderAGigabyte) {
 class X11LongRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(X11LongRun, FiftyOpensOfOneMovieEndWithinThirtyMegabytesOfFive) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X11 platform";
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs the X11 platform";
   const int fewOpens = LongRunCount(5);
   const int manyOpens = LongRunCount(50);
   const testing::TTestMovie movie = testing::tmMjpegWithSound;
@@ -146,9 +151,10 @@ TEST_P(X11LongRun, FiftyOpensOfOneMovieEndWithinThirtyMegabytesOfFive) {
   qunsetenv("QUADRELLE_VIDEO_SINK");
 
   std::cout << "[ figures  ] renderer " << window->VideoWindow->RendererName()
-            << (window->VideoWindow->DrawsFrames() ? " (the window paints the frames)" : "") << ", resident memory "
-            << afterFew / kMegabyte << " MB after " << fewOpens << " opens, " << afterMany / kMegabyte << " MB after "
-            << manyOpens << ", growth " << (afterMany - afterFew) / 1024 << " KB\n";
+            << (window->VideoWindow->DrawsFrames() ? " (the window paints the frames)" : "")
+            << ", resident memory " << afterFew / kMegabyte << " MB after " << fewOpens
+            << " opens, " << afterMany / kMegabyte << " MB after " << manyOpens << ", growth "
+            << (afterMany - afterFew) / 1024 << " KB\n";
   EXPECT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   if (!testing::kSanitizedBuild) {
     EXPECT_LT(afterMany - afterFew, 30 * kMegabyte);

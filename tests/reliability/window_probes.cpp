@@ -4,29 +4,33 @@
 #include <mutex>
 #include <thread>
 
-#include "frame/bitmap_lock.h"
 #include "app/window/paint_box32.h"
+#include "frame/bitmap_lock.h"
 
 namespace quadrelle::testing {
 
 TDeliveryProbe::TDeliveryProbe(TMainForm& form) : form_(form) {
   form_.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TDeliveryProbe::Receive>(this));
-  form_.SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TDeliveryProbe::ReceiveFrame>(this));
+  form_.SampleGrabber.SetOnFrame(
+      TSampleGrabber::TOnFrame::Bind<&TDeliveryProbe::ReceiveFrame>(this));
 }
 
 TDeliveryProbe::~TDeliveryProbe() {
   // Rebinding takes the frame tap's delivery lock, so no delivery is inside the probe after it.
-  form_.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(&form_));
-  form_.SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TMainForm::SampleGrabberFrame>(&form_));
+  form_.SampleGrabber.SetOnBuffer(
+      TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(&form_));
+  form_.SampleGrabber.SetOnFrame(
+      TSampleGrabber::TOnFrame::Bind<&TMainForm::SampleGrabberFrame>(&form_));
 }
 
 // The streaming thread, under the frame tap's delivery lock.
-void TDeliveryProbe::Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
-                             const TFrameLayout& layout) {
+void TDeliveryProbe::Receive(TSampleGrabber* sender, double sampleTime, const void* buffer,
+                             std::int32_t bufferLength, const TFrameLayout& layout) {
   Deliver([&] { form_.SampleGrabberBuffer(sender, sampleTime, buffer, bufferLength, layout); });
 }
 
-void TDeliveryProbe::ReceiveFrame(TSampleGrabber* sender, double sampleTime, const TFrameWriter& frame) {
+void TDeliveryProbe::ReceiveFrame(TSampleGrabber* sender, double sampleTime,
+                                  const TFrameWriter& frame) {
   Deliver([&] { form_.SampleGrabberFrame(sender, sampleTime, frame); });
 }
 
@@ -35,7 +39,8 @@ void TDeliveryProbe::Deliver(const std::function<void()>& capture) {
   if (stopped_.load()) deliveriesWhileStopped_.fetch_add(1);
   capture();
   count_.fetch_add(1);
-  if (const std::int64_t extra = extraDuration_.load(); extra > 0) std::this_thread::sleep_for(std::chrono::microseconds(extra));
+  if (const std::int64_t extra = extraDuration_.load(); extra > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(extra));
   inDelivery_.store(false);
 }
 

@@ -27,14 +27,16 @@ class TDeliveryProbe {
 
   int Count() const { return count_.load(); }
   bool InDelivery() const { return inDelivery_.load(); }
-  void SetExtraDuration(std::chrono::microseconds duration) { extraDuration_.store(duration.count()); }
+  void SetExtraDuration(std::chrono::microseconds duration) {
+    extraDuration_.store(duration.count());
+  }
   // Stop has returned: from now until SetStopped(false) no delivery may arrive.
   void SetStopped(bool stopped) { stopped_.store(stopped); }
   int DeliveriesWhileStopped() const { return deliveriesWhileStopped_.load(); }
 
  private:
-  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
-               const TFrameLayout& layout);
+  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer,
+               std::int32_t bufferLength, const TFrameLayout& layout);
   void ReceiveFrame(TSampleGrabber* sender, double sampleTime, const TFrameWriter& frame);
   // Runs one delivery's capture with the probe's bookkeeping around it.
   void Deliver(const std::function<void()>& capture);

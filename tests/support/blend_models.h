@@ -15,7 +15,8 @@ constexpr std::uint32_t LaneOf(TColor32 C, int lane) { return (C >> (8 * lane)) 
 template <class LaneFunction>
 constexpr TColor32 MapLanes(TColor32 X, TColor32 Y, int laneCount, LaneFunction function) {
   TColor32 result = 0;
-  for (int lane = 0; lane < laneCount; ++lane) result |= function(LaneOf(X, lane), LaneOf(Y, lane)) << (8 * lane);
+  for (int lane = 0; lane < laneCount; ++lane)
+    result |= function(LaneOf(X, lane), LaneOf(Y, lane)) << (8 * lane);
   return result;
 }
 
@@ -30,16 +31,22 @@ constexpr std::uint32_t VectorMixLane(std::uint32_t x, std::uint32_t y, std::uin
 }
 
 constexpr TColor32 PlainMix(TColor32 X, TColor32 Y, std::uint32_t W, int laneCount = 4) {
-  return MapLanes(X, Y, laneCount, [W](std::uint32_t x, std::uint32_t y) { return PlainMixLane(x, y, W); });
+  return MapLanes(X, Y, laneCount,
+                  [W](std::uint32_t x, std::uint32_t y) { return PlainMixLane(x, y, W); });
 }
 
 constexpr TColor32 VectorMix(TColor32 X, TColor32 Y, std::uint32_t W) {
-  return MapLanes(X, Y, 4, [W](std::uint32_t x, std::uint32_t y) { return VectorMixLane(x, y, W); });
+  return MapLanes(X, Y, 4,
+                  [W](std::uint32_t x, std::uint32_t y) { return VectorMixLane(x, y, W); });
 }
 
 constexpr std::uint32_t AlphaOf(TColor32 C) { return C >> 24; }
-constexpr std::uint32_t MasterWeight(TColor32 F, std::uint32_t M) { return ((M + 1) * AlphaOf(F)) >> 8; }
-constexpr std::uint32_t LineMasterWeight(TColor32 F, std::uint32_t M) { return ((AlphaOf(F) + 1) * M) >> 8; }
+constexpr std::uint32_t MasterWeight(TColor32 F, std::uint32_t M) {
+  return ((M + 1) * AlphaOf(F)) >> 8;
+}
+constexpr std::uint32_t LineMasterWeight(TColor32 F, std::uint32_t M) {
+  return ((AlphaOf(F) + 1) * M) >> 8;
+}
 
 // Plain definitions.
 
@@ -60,7 +67,9 @@ constexpr TColor32 BlendRegExPlain(TColor32 F, TColor32 B, std::uint32_t M) {
 
 // Vector definitions.
 
-constexpr TColor32 CombineRegMMX(TColor32 X, TColor32 Y, std::uint32_t W) { return VectorMix(X, Y, W); }
+constexpr TColor32 CombineRegMMX(TColor32 X, TColor32 Y, std::uint32_t W) {
+  return VectorMix(X, Y, W);
+}
 
 constexpr TColor32 BlendRegMMX(TColor32 F, TColor32 B) { return VectorMix(F, B, AlphaOf(F)); }
 

@@ -13,15 +13,19 @@ namespace quadrelle::testing {
 class TDeliveredTimes {
  public:
   explicit TDeliveredTimes(TMainForm& form) : form_(form) {
-    form.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TDeliveredTimes::Receive>(this));
-    form.SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TDeliveredTimes::ReceiveFrame>(this));
+    form.SampleGrabber.SetOnBuffer(
+        TSampleGrabber::TOnBuffer::Bind<&TDeliveredTimes::Receive>(this));
+    form.SampleGrabber.SetOnFrame(
+        TSampleGrabber::TOnFrame::Bind<&TDeliveredTimes::ReceiveFrame>(this));
   }
   // The window outlives the recorder and may still be playing: its own handlers take over
   // again, and rebinding takes the tap's delivery lock, so no delivery is inside the recorder
   // after this.
   ~TDeliveredTimes() {
-    form_.SampleGrabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(&form_));
-    form_.SampleGrabber.SetOnFrame(TSampleGrabber::TOnFrame::Bind<&TMainForm::SampleGrabberFrame>(&form_));
+    form_.SampleGrabber.SetOnBuffer(
+        TSampleGrabber::TOnBuffer::Bind<&TMainForm::SampleGrabberBuffer>(&form_));
+    form_.SampleGrabber.SetOnFrame(
+        TSampleGrabber::TOnFrame::Bind<&TMainForm::SampleGrabberFrame>(&form_));
   }
   TDeliveredTimes(const TDeliveredTimes&) = delete;
   TDeliveredTimes& operator=(const TDeliveredTimes&) = delete;
@@ -31,8 +35,8 @@ class TDeliveredTimes {
   }
 
  private:
-  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
-               const TFrameLayout& layout) {
+  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer,
+               std::int32_t bufferLength, const TFrameLayout& layout) {
     WriteDown(sampleTime);
     form_.SampleGrabberBuffer(sender, sampleTime, buffer, bufferLength, layout);
   }

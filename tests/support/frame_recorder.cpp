@@ -7,7 +7,8 @@ namespace quadrelle::testing {
 
 std::uint32_t TRecordedFrame::Pixel(int x, int y) const {
   std::uint32_t word = 0;
-  std::memcpy(&word, Bytes.data() + static_cast<std::ptrdiff_t>(y) * Layout.Stride + x * 4, sizeof word);
+  std::memcpy(&word, Bytes.data() + static_cast<std::ptrdiff_t>(y) * Layout.Stride + x * 4,
+              sizeof word);
   return word;
 }
 
@@ -41,15 +42,16 @@ bool TFrameRecorder::WaitForFrames(int count, std::chrono::milliseconds timeout)
   return arrived_.wait_for(guard, timeout, [&] { return count_ >= count; });
 }
 
-void TFrameRecorder::Receive(TSampleGrabber*, double sampleTime, const void* buffer, std::int32_t bufferLength,
-                             const TFrameLayout& layout) {
+void TFrameRecorder::Receive(TSampleGrabber*, double sampleTime, const void* buffer,
+                             std::int32_t bufferLength, const TFrameLayout& layout) {
   std::chrono::milliseconds duration{};
   {
     std::lock_guard guard(lock_);
     inDelivery_ = true;
     duration = deliveryDuration_;
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    last_ = TRecordedFrame{sampleTime, std::vector<std::uint8_t>(bytes, bytes + bufferLength), layout};
+    last_ =
+        TRecordedFrame{sampleTime, std::vector<std::uint8_t>(bytes, bytes + bufferLength), layout};
     if (count_ == 0) first_ = last_;
   }
   std::this_thread::sleep_for(duration);

@@ -25,7 +25,9 @@ struct TRecordedFrame {
 // them. A delivery can be made to last, to widen the window in which a stop could overlap it.
 class TFrameRecorder {
  public:
-  explicit TFrameRecorder(TSampleGrabber& grabber) { grabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TFrameRecorder::Receive>(this)); }
+  explicit TFrameRecorder(TSampleGrabber& grabber) {
+    grabber.SetOnBuffer(TSampleGrabber::TOnBuffer::Bind<&TFrameRecorder::Receive>(this));
+  }
 
   void SetDeliveryDuration(std::chrono::milliseconds duration);
   int Count() const;
@@ -36,8 +38,8 @@ class TFrameRecorder {
   bool WaitForFrames(int count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  private:
-  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer, std::int32_t bufferLength,
-               const TFrameLayout& layout);
+  void Receive(TSampleGrabber* sender, double sampleTime, const void* buffer,
+               std::int32_t bufferLength, const TFrameLayout& layout);
 
   mutable std::mutex lock_;
   mutable std::condition_variable arrived_;

@@ -21,8 +21,12 @@ class TGuardedArea {
   static constexpr std::int32_t Guard = 19;
 
   TGuardedArea(std::int32_t width, std::int32_t height, TColor32 fill, std::int32_t offset = 0)
-      : width_(width), height_(height), leftGuard_(Guard + offset), fill_(fill),
-        pixels_(static_cast<std::size_t>(Stride()) * static_cast<std::size_t>(height + 2 * Guard), fill) {}
+      : width_(width),
+        height_(height),
+        leftGuard_(Guard + offset),
+        fill_(fill),
+        pixels_(static_cast<std::size_t>(Stride()) * static_cast<std::size_t>(height + 2 * Guard),
+                fill) {}
 
   TColor32* Area() { return &pixels_[Index(0, 0)]; }
   std::int32_t Stride() const { return leftGuard_ + width_ + Guard; }
@@ -40,14 +44,16 @@ class TGuardedArea {
         const auto* bytes = reinterpret_cast<const unsigned char*>(&pixels_[Index(x, y)]);
         for (std::size_t k = 0; k < sizeof(TColor32); ++k)
           if (bytes[k] != filled[k])
-            return ::testing::AssertionFailure() << "byte " << k << " of guard pixel (" << x << ", " << y
-                                                 << ") written: " << +bytes[k] << " where the guard holds " << +filled[k];
+            return ::testing::AssertionFailure()
+                   << "byte " << k << " of guard pixel (" << x << ", " << y
+                   << ") written: " << +bytes[k] << " where the guard holds " << +filled[k];
       }
     return ::testing::AssertionSuccess();
   }
 
   // Equal inside, and both guards as they were filled.
-  friend ::testing::AssertionResult SameArea(const TGuardedArea& expected, const TGuardedArea& actual) {
+  friend ::testing::AssertionResult SameArea(const TGuardedArea& expected,
+                                             const TGuardedArea& actual) {
     if (const ::testing::AssertionResult intact = expected.GuardsIntact(); !intact)
       return ::testing::AssertionFailure() << "expected: " << intact.message();
     if (const ::testing::AssertionResult intact = actual.GuardsIntact(); !intact)
@@ -56,8 +62,8 @@ class TGuardedArea {
       for (std::int32_t x = 0; x < expected.width_; ++x)
         if (expected.At(x, y) != actual.At(x, y)) {
           std::ostringstream message;
-          message << "first difference at (" << x << ", " << y << "): expected 0x" << std::hex << expected.At(x, y)
-                  << ", actual 0x" << actual.At(x, y);
+          message << "first difference at (" << x << ", " << y << "): expected 0x" << std::hex
+                  << expected.At(x, y) << ", actual 0x" << actual.At(x, y);
           return ::testing::AssertionFailure() << message.str();
         }
     return ::testing::AssertionSuccess();

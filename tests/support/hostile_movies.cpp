@@ -29,12 +29,15 @@ TBytes ReadBytes(const std::filesystem::path& file) {
 }
 
 std::uint32_t GetLE32(const TBytes& bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes.at(offset)) | static_cast<std::uint32_t>(bytes.at(offset + 1)) << 8 |
-         static_cast<std::uint32_t>(bytes.at(offset + 2)) << 16 | static_cast<std::uint32_t>(bytes.at(offset + 3)) << 24;
+  return static_cast<std::uint32_t>(bytes.at(offset)) |
+         static_cast<std::uint32_t>(bytes.at(offset + 1)) << 8 |
+         static_cast<std::uint32_t>(bytes.at(offset + 2)) << 16 |
+         static_cast<std::uint32_t>(bytes.at(offset + 3)) << 24;
 }
 
 void PutLE32(TBytes& bytes, std::size_t offset, std::uint32_t value) {
-  for (int byte = 0; byte < 4; ++byte) bytes.at(offset + byte) = static_cast<std::uint8_t>(value >> (8 * byte));
+  for (int byte = 0; byte < 4; ++byte)
+    bytes.at(offset + byte) = static_cast<std::uint8_t>(value >> (8 * byte));
 }
 
 void PutLE16(TBytes& bytes, std::size_t offset, std::uint16_t value) {
@@ -77,7 +80,8 @@ class TAviFile {
 
   std::vector<TRiffChunk> All(std::string_view id) const {
     std::vector<TRiffChunk> found;
-    std::copy_if(chunks_.begin(), chunks_.end(), std::back_inserter(found), [id](const TRiffChunk& chunk) { return chunk.Id == id; });
+    std::copy_if(chunks_.begin(), chunks_.end(), std::back_inserter(found),
+                 [id](const TRiffChunk& chunk) { return chunk.Id == id; });
     return found;
   }
 
@@ -95,11 +99,13 @@ class TAviFile {
     for (std::size_t offset = begin; offset + 8 <= end;) {
       TRiffChunk chunk;
       chunk.Offset = offset;
-      chunk.Id.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), bytes_.begin() + static_cast<std::ptrdiff_t>(offset) + 4);
+      chunk.Id.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(offset),
+                      bytes_.begin() + static_cast<std::ptrdiff_t>(offset) + 4);
       chunk.Size = GetLE32(bytes_, offset + 4);
       chunk.List = chunk.Id == "RIFF" || chunk.Id == "LIST";
       if (chunk.List)
-        chunk.Id.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(offset) + 8, bytes_.begin() + static_cast<std::ptrdiff_t>(offset) + 12);
+        chunk.Id.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(offset) + 8,
+                        bytes_.begin() + static_cast<std::ptrdiff_t>(offset) + 12);
       chunks_.push_back(chunk);
       if (chunk.List && chunk.Id != "movi") Collect(chunk.DataBegin(), std::min(chunk.End(), end));
       offset = chunk.End() + (chunk.Size & 1);
@@ -145,7 +151,8 @@ TBytes FlipHeaderBytes(unsigned seed) {
   const TAviFile movie = GoodMovie(tmMjpegWithSound);
   std::vector<TByteRange> headers;
   for (const char* id : {"avih", "strh", "strf"})
-    for (const TRiffChunk& chunk : movie.All(id)) headers.push_back({chunk.DataBegin(), chunk.End()});
+    for (const TRiffChunk& chunk : movie.All(id))
+      headers.push_back({chunk.DataBegin(), chunk.End()});
   return FlipBytes(movie.Bytes(), headers, 16, seed);
 }
 
@@ -203,7 +210,8 @@ TBytes Splice(const TAviFile& first, const TAviFile& second) {
   // Index entries locate chunks either from the file's start or from the frame list's;
   // whichever it is, the first entry is the first chunk.
   const auto origin = [](const TBytes& bytes, const TRiffChunk& frames, const TRiffChunk& index) {
-    return static_cast<std::int64_t>(GetLE32(bytes, index.DataBegin() + 8)) - static_cast<std::int64_t>(frames.DataBegin());
+    return static_cast<std::int64_t>(GetLE32(bytes, index.DataBegin() + 8)) -
+           static_cast<std::int64_t>(frames.DataBegin());
   };
   const std::int64_t shift = origin(bytes1, frames1, index1) - origin(bytes2, frames2, index2) +
                              static_cast<std::int64_t>(frames1.DataBegin()) +
@@ -232,7 +240,8 @@ TBytes Splice(const TAviFile& first, const TAviFile& second) {
   const auto frameCount = static_cast<std::uint32_t>(index1.Size / kIndexEntry + entries2);
   PutLE32(out, first.First("avih").DataBegin() + 16, frameCount);
   PutLE32(out, first.VideoStreamHeader().DataBegin() + 32, frameCount);
-  for (const TRiffChunk& extended : first.All("dmlh")) PutLE32(out, extended.DataBegin(), frameCount);
+  for (const TRiffChunk& extended : first.All("dmlh"))
+    PutLE32(out, extended.DataBegin(), frameCount);
   return out;
 }
 
@@ -275,15 +284,17 @@ const THostileRecipe& RecipeOf(THostileMovie hostile) {
       {"random-bytes", [] { return NoiseBytes(64 * 1024, 7); }},
       {"matroska",
        [] {
-         return ReadBytes(RecordedMovie(
-             "matroska", "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=160,height=120,framerate=10/1 ! "
-                         "jpegenc ! matroskamux ! filesink name=sink"));
+         return ReadBytes(RecordedMovie("matroska",
+                                        "videotestsrc pattern=smpte num-buffers=20 ! "
+                                        "video/x-raw,width=160,height=120,framerate=10/1 ! "
+                                        "jpegenc ! matroskamux ! filesink name=sink"));
        }},
       {"ogg",
        [] {
-         return ReadBytes(RecordedMovie(
-             "ogg", "videotestsrc pattern=smpte num-buffers=20 ! video/x-raw,width=160,height=120,framerate=10/1 ! "
-                    "theoraenc ! oggmux ! filesink name=sink"));
+         return ReadBytes(RecordedMovie("ogg",
+                                        "videotestsrc pattern=smpte num-buffers=20 ! "
+                                        "video/x-raw,width=160,height=120,framerate=10/1 ! "
+                                        "theoraenc ! oggmux ! filesink name=sink"));
        }},
       {"unknown-codec", [] { return DeclareCodec("ZZZZ"); }},
       {"sound-only", [] { return ReadBytes(TestMovie(tmSoundOnly)); }},
@@ -299,9 +310,11 @@ const THostileRecipe& RecipeOf(THostileMovie hostile) {
       {"mjpeg-declared-100000x100000", [] { return DeclareSize(tmShortSilent, 100000, 100000); }},
       {"size-changes-mid-stream",
        [] {
-         const TAviFile larger(ReadBytes(RecordedMovie(
-             "mjpeg-80x60-silent", "videotestsrc pattern=smpte num-buffers=5 ! video/x-raw,width=80,height=60,framerate=10/1 ! "
-                                   "jpegenc ! avimux ! filesink name=sink")));
+         const TAviFile larger(
+             ReadBytes(RecordedMovie("mjpeg-80x60-silent",
+                                     "videotestsrc pattern=smpte num-buffers=5 ! "
+                                     "video/x-raw,width=80,height=60,framerate=10/1 ! "
+                                     "jpegenc ! avimux ! filesink name=sink")));
          return Splice(GoodMovie(tmShortSilent), larger);
        }},
   };
@@ -315,7 +328,8 @@ void WriteBytes(const std::filesystem::path& file, const TBytes& bytes) {
   const std::filesystem::path partial = file.string() + "." + std::to_string(getpid()) + ".part";
   {
     std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    stream.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
     if (!stream) throw std::runtime_error("cannot write " + partial.string());
   }
   std::filesystem::rename(partial, file);
@@ -325,7 +339,8 @@ void WriteBytes(const std::filesystem::path& file, const TBytes& bytes) {
 
 std::filesystem::path HostileMovie(THostileMovie movie) {
   static std::array<bool, hmCount> made{};
-  const std::filesystem::path directory = std::filesystem::path(QUADRELLE_TEST_MOVIE_DIR) / "hostile";
+  const std::filesystem::path directory =
+      std::filesystem::path(QUADRELLE_TEST_MOVIE_DIR) / "hostile";
   const std::filesystem::path file = directory / (std::string(HostileMovieName(movie)) + ".avi");
   if (!made[movie]) {
     std::filesystem::create_directories(directory);

@@ -22,12 +22,12 @@ enum THostileMovie : std::uint8_t {
   hmStreamFlips2,
   hmStreamFlips3,
   hmZeroBytes,
-  hmRandomBytes,       // 64 KiB of noise
-  hmMatroska,          // MJPEG in Matroska
-  hmOgg,               // Theora in Ogg
-  hmUnknownCodec,      // the MJPEG movie with sound, its video declared as 'ZZZZ'
-  hmSoundOnly,         // an AVI with a tone and no video
-  hmRawDeclared0x0,    // the uncompressed 64 x 48 movie declaring pictures of another size
+  hmRandomBytes,     // 64 KiB of noise
+  hmMatroska,        // MJPEG in Matroska
+  hmOgg,             // Theora in Ogg
+  hmUnknownCodec,    // the MJPEG movie with sound, its video declared as 'ZZZZ'
+  hmSoundOnly,       // an AVI with a tone and no video
+  hmRawDeclared0x0,  // the uncompressed 64 x 48 movie declaring pictures of another size
   hmRawDeclared1x1,
   hmRawDeclared17x9,
   hmRawDeclared20000x20000,
@@ -43,6 +43,8 @@ enum THostileMovie : std::uint8_t {
 
 std::filesystem::path HostileMovie(THostileMovie movie);
 const char* HostileMovieName(THostileMovie movie);
-inline void PrintTo(THostileMovie movie, std::ostream* stream) { *stream << HostileMovieName(movie); }
+inline void PrintTo(THostileMovie movie, std::ostream* stream) {
+  *stream << HostileMovieName(movie);
+}
 
 }  // namespace quadrelle::testing

@@ -42,7 +42,8 @@ inline std::string BindingParamName(const ::testing::TestParamInfo<TBinding>& in
 
 // The processor's features with the kernel groups' features masked off when the plain group is
 // asked for, and the instruction sets above the level.
-inline TProcessorFeatures MaskedFeatures(const TProcessorFeatures& detected, const TBinding& binding) {
+inline TProcessorFeatures MaskedFeatures(const TProcessorFeatures& detected,
+                                         const TBinding& binding) {
   TProcessorFeatures features = detected;
   if (binding.Kernels == TKernelGroup::Plain) {
     features.MMX = features.EMMX = features.SSE = false;
@@ -58,8 +59,10 @@ class KernelBindingTest : public ::testing::TestWithParam<TBinding> {
   void SetUp() override {
     StartupEngine();
     const TProcessorFeatures detected = TProcessorFeatures::Detect();
-    if (GetParam().Level > BestFastPathLevel(detected)) GTEST_SKIP() << "the processor lacks this instruction set";
-    if (GetParam().Kernels == TKernelGroup::Vector && !detected.MMX) GTEST_SKIP() << "no vector kernels";
+    if (GetParam().Level > BestFastPathLevel(detected))
+      GTEST_SKIP() << "the processor lacks this instruction set";
+    if (GetParam().Kernels == TKernelGroup::Vector && !detected.MMX)
+      GTEST_SKIP() << "no vector kernels";
     BindKernels(MaskedFeatures(detected, GetParam()));
   }
   void TearDown() override { BindKernels(TProcessorFeatures::Detect()); }
@@ -75,8 +78,9 @@ class KernelBindingTest : public ::testing::TestWithParam<TBinding> {
 };
 
 inline const TBinding EveryBinding[] = {
-    {fpNone, TKernelGroup::Plain},   {fpNone, TKernelGroup::Vector},   {fpSSE2, TKernelGroup::Plain},
-    {fpSSE2, TKernelGroup::Vector},  {fpAVX2, TKernelGroup::Plain},    {fpAVX2, TKernelGroup::Vector},
+    {fpNone, TKernelGroup::Plain},   {fpNone, TKernelGroup::Vector},
+    {fpSSE2, TKernelGroup::Plain},   {fpSSE2, TKernelGroup::Vector},
+    {fpAVX2, TKernelGroup::Plain},   {fpAVX2, TKernelGroup::Vector},
     {fpAVX512, TKernelGroup::Plain}, {fpAVX512, TKernelGroup::Vector},
 };
 
@@ -88,8 +92,9 @@ inline const TBinding EveryLevel[] = {
     {fpAVX512, TKernelGroup::Vector},
 };
 
-#define QUADRELLE_INSTANTIATE_BINDINGS(Suite)                                                        \
-  INSTANTIATE_TEST_SUITE_P(Bindings, Suite, ::testing::ValuesIn(::quadrelle::testing::EveryBinding), \
+#define QUADRELLE_INSTANTIATE_BINDINGS(Suite)                                       \
+  INSTANTIATE_TEST_SUITE_P(Bindings, Suite,                                         \
+                           ::testing::ValuesIn(::quadrelle::testing::EveryBinding), \
                            ::quadrelle::testing::BindingParamName)
 
 }  // namespace quadrelle::testing

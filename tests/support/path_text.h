@@ -7,6 +7,8 @@
 
 namespace quadrelle::testing {
 
-inline QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+inline QString PathText(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
 
 }  // namespace quadrelle::testing

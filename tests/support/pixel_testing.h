@@ -16,7 +16,8 @@ namespace quadrelle::testing {
 // Fills with random pixels drawn partly from a small palette, so that areas of one colour (and
 // colours equal to an outer colour picked from the same palette) occur often.
 inline void FillPixels(TBitmap32& bitmap, std::mt19937& random) {
-  static constexpr TColor32 Palette[] = {0x00000000u, 0xFFFFFFFFu, 0xFF000000u, 0x80FF8040u, 0x01010101u};
+  static constexpr TColor32 Palette[] = {0x00000000u, 0xFFFFFFFFu, 0xFF000000u, 0x80FF8040u,
+                                         0x01010101u};
   const auto any = [&random] { return static_cast<std::uint32_t>(random()); };
   for (std::int32_t y = 0; y < bitmap.Height(); ++y)
     for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
@@ -38,8 +39,9 @@ inline ::testing::AssertionResult SamePixels(const TBitmap32& expected, const TB
     for (std::int32_t x = 0; x < expected.Width(); ++x)
       if (expected.GetPixel(x, y) != actual.GetPixel(x, y)) {
         std::ostringstream message;
-        message << std::hex << "first difference at (" << std::dec << x << ", " << y << "): expected 0x" << std::hex
-                << expected.GetPixel(x, y) << ", actual 0x" << actual.GetPixel(x, y);
+        message << std::hex << "first difference at (" << std::dec << x << ", " << y
+                << "): expected 0x" << std::hex << expected.GetPixel(x, y) << ", actual 0x"
+                << actual.GetPixel(x, y);
         return ::testing::AssertionFailure() << message.str();
       }
   return ::testing::AssertionSuccess();

@@ -30,7 +30,8 @@ inline std::uint32_t Below(std::mt19937& random, std::uint32_t bound) {
 // A number in [low, high], every one as likely.
 inline std::int32_t Between(std::mt19937& random, std::int32_t low, std::int32_t high) {
   const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(high) - low + 1);
-  const std::uint32_t offset = span == 0 ? static_cast<std::uint32_t>(random()) : Below(random, span);
+  const std::uint32_t offset =
+      span == 0 ? static_cast<std::uint32_t>(random()) : Below(random, span);
   return static_cast<std::int32_t>(static_cast<std::int64_t>(low) + offset);
 }
 
@@ -45,7 +46,8 @@ inline std::vector<std::uint32_t> Seeds(std::uint32_t count, std::uint32_t first
 
 // Names the seed in every failure inside its scope, with how to replay it.
 inline std::string SeedTrace(std::uint32_t seed) {
-  return "seed " + std::to_string(seed) + " (QUADRELLE_SEED=" + std::to_string(seed) + " replays it alone)";
+  return "seed " + std::to_string(seed) + " (QUADRELLE_SEED=" + std::to_string(seed) +
+         " replays it alone)";
 }
 
 // One randomised case: its seed, named with how to replay it in every failure while the case

@@ -30,8 +30,8 @@ TDrawMode Settled(TDrawMode drawMode, const TPixelCombineEvent& combineCallback)
 }
 
 // A resampled colour into a destination pixel: blending goes through the per-pixel routine.
-void WriteResampled(const TBitmap32& src, TDrawMode drawMode, const TPixelCombineEvent& combineCallback,
-                    TColor32 color, TColor32& pixel) {
+void WriteResampled(const TBitmap32& src, TDrawMode drawMode,
+                    const TPixelCombineEvent& combineCallback, TColor32 color, TColor32& pixel) {
   switch (drawMode) {
     case dmOpaque: pixel = color; break;
     case dmBlend: BLEND_MEM_EX[src.CombineMode()](color, pixel, src.MasterAlpha()); break;
@@ -45,8 +45,8 @@ void WriteResampled(const TBitmap32& src, TDrawMode drawMode, const TPixelCombin
 // An unscaled source pixel into a destination pixel: blending goes through the line routines,
 // which the vector binding defines differently from the per-pixel ones; a run of one pixel is
 // that pixel's share of the row.
-void WriteCopied(const TBitmap32& src, TDrawMode drawMode, const TPixelCombineEvent& combineCallback,
-                 TColor32 color, TColor32& pixel) {
+void WriteCopied(const TBitmap32& src, TDrawMode drawMode,
+                 const TPixelCombineEvent& combineCallback, TColor32 color, TColor32& pixel) {
   if (drawMode != dmBlend) return WriteResampled(src, drawMode, combineCallback, color, pixel);
   if (src.MasterAlpha() >= 255)
     BLEND_LINE[src.CombineMode()](&color, &pixel, 1);
@@ -55,7 +55,8 @@ void WriteCopied(const TBitmap32& src, TDrawMode drawMode, const TPixelCombineEv
 }
 
 TRect Intersection(const TRect& a, const TRect& b) {
-  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
 }
 
 bool Contains(const TRect& r, std::int32_t x, std::int32_t y) {
@@ -83,7 +84,8 @@ TBlockSpan BlockOf(std::int32_t index, std::int32_t clipOffset, std::int32_t des
                    std::int32_t sourceLow, std::int32_t sourceSize) {
   const auto scale = static_cast<float>(static_cast<double>(sourceSize) / destinationSize);
   const auto step = static_cast<std::int32_t>(scale * 65536.0f);
-  const auto startOffset = static_cast<std::int32_t>(std::trunc(clipOffset * static_cast<double>(scale)));
+  const auto startOffset =
+      static_cast<std::int32_t>(std::trunc(clipOffset * static_cast<double>(scale)));
   const std::int32_t start = BlockBoundary(index, step);
   return {sourceLow + startOffset + start, BlockBoundary(index + 1, step) - start};
 }
@@ -104,23 +106,28 @@ TColor32 BlockMean(const TBitmap32& src, std::int32_t left, std::int32_t top, st
   return result;
 }
 
-TColor32 BilinearMix(const TBitmap32& src, std::int32_t x, std::int32_t y, std::uint32_t columnShare,
-                     std::uint32_t rowShare, TBilinearDefinition definition) {
+TColor32 BilinearMix(const TBitmap32& src, std::int32_t x, std::int32_t y,
+                     std::uint32_t columnShare, std::uint32_t rowShare,
+                     TBilinearDefinition definition) {
   const TColor32 upperLeft = src.GetPixel(x, y), upperRight = src.GetPixel(x + 1, y);
   const TColor32 lowerLeft = src.GetPixel(x, y + 1), lowerRight = src.GetPixel(x + 1, y + 1);
   if (definition == TBilinearDefinition::Vector) {
-    return VectorMix(VectorMix(upperLeft, upperRight, columnShare), VectorMix(lowerLeft, lowerRight, columnShare),
-                     rowShare);
+    return VectorMix(VectorMix(upperLeft, upperRight, columnShare),
+                     VectorMix(lowerLeft, lowerRight, columnShare), rowShare);
   }
   // The plain definition takes weights of at most 255.
-  const std::uint32_t columnWeight = std::min(columnShare, 255u), rowWeight = std::min(rowShare, 255u);
+  const std::uint32_t columnWeight = std::min(columnShare, 255u),
+                      rowWeight = std::min(rowShare, 255u);
   return models::CombineRegPlain(models::CombineRegPlain(upperLeft, upperRight, columnWeight),
-                                 models::CombineRegPlain(lowerLeft, lowerRight, columnWeight), rowWeight);
+                                 models::CombineRegPlain(lowerLeft, lowerRight, columnWeight),
+                                 rowWeight);
 }
 
-TClusterEntry LinearStretchSample(std::int32_t d, std::int32_t destinationSize, std::int32_t sourceLow,
-                                  std::int32_t sourceHigh, std::int32_t sourceLimit) {
-  const auto scale = static_cast<float>(static_cast<double>(sourceHigh - sourceLow) / destinationSize);
+TClusterEntry LinearStretchSample(std::int32_t d, std::int32_t destinationSize,
+                                  std::int32_t sourceLow, std::int32_t sourceHigh,
+                                  std::int32_t sourceLimit) {
+  const auto scale =
+      static_cast<float>(static_cast<double>(sourceHigh - sourceLow) / destinationSize);
   auto t = static_cast<float>((sourceLow - 0.5) + (d + 0.5) * static_cast<double>(scale));
   if (t < 0.0f)
     t = 0.0f;
@@ -134,8 +141,9 @@ TClusterEntry LinearStretchSample(std::int32_t d, std::int32_t destinationSize, 
   return {position, share};
 }
 
-std::vector<TClusterEntry> KernelCluster(std::int32_t d, std::int32_t destinationSize, std::int32_t sourceLow,
-                                         std::int32_t sourceHigh, const TCustomKernel& kernel) {
+std::vector<TClusterEntry> KernelCluster(std::int32_t d, std::int32_t destinationSize,
+                                         std::int32_t sourceLow, std::int32_t sourceHigh,
+                                         const TCustomKernel& kernel) {
   const std::int32_t sourceSize = sourceHigh - sourceLow;
   if (sourceSize == 1) return {{sourceLow, 256}};
   float scale = static_cast<float>(static_cast<double>(destinationSize) / sourceSize);
@@ -148,7 +156,8 @@ std::vector<TClusterEntry> KernelCluster(std::int32_t d, std::int32_t destinatio
   } else {
     scale = static_cast<float>(1.0 / static_cast<double>(scale));
   }
-  const auto centre = static_cast<float>((sourceLow - 0.5) + (d + 0.5) * static_cast<double>(scale));
+  const auto centre =
+      static_cast<float>((sourceLow - 0.5) + (d + 0.5) * static_cast<double>(scale));
 
   std::vector<TClusterEntry> cluster;
   std::int32_t sum = 0;
@@ -168,18 +177,19 @@ std::vector<TClusterEntry> KernelCluster(std::int32_t d, std::int32_t destinatio
     sum += weight;
   }
   if (cluster.empty())
-    cluster.push_back({Limit(static_cast<std::int32_t>(std::floor(centre)), sourceLow, sourceHigh - 1), 256});
+    cluster.push_back(
+        {Limit(static_cast<std::int32_t>(std::floor(centre)), sourceLow, sourceHigh - 1), 256});
   else
     cluster[(cluster.size() - 1) / 2].Weight -= sum - 256;
   return cluster;
 }
 
-TColor32 LinearStretchColor(const TBitmap32& src, const TRect& dstRect, const TRect& srcRect, std::int32_t x,
-                            std::int32_t y, TBilinearDefinition definition) {
-  const TClusterEntry column =
-      LinearStretchSample(x - dstRect.Left, dstRect.Width(), srcRect.Left, srcRect.Right, src.Width());
-  const TClusterEntry row =
-      LinearStretchSample(y - dstRect.Top, dstRect.Height(), srcRect.Top, srcRect.Bottom, src.Height());
+TColor32 LinearStretchColor(const TBitmap32& src, const TRect& dstRect, const TRect& srcRect,
+                            std::int32_t x, std::int32_t y, TBilinearDefinition definition) {
+  const TClusterEntry column = LinearStretchSample(x - dstRect.Left, dstRect.Width(), srcRect.Left,
+                                                   srcRect.Right, src.Width());
+  const TClusterEntry row = LinearStretchSample(y - dstRect.Top, dstRect.Height(), srcRect.Top,
+                                                srcRect.Bottom, src.Height());
   return BilinearMix(src, column.Position, row.Position, static_cast<std::uint32_t>(column.Weight),
                      static_cast<std::uint32_t>(row.Weight), definition);
 }
@@ -196,29 +206,32 @@ TColor32 KernelResampleColor(const TBitmap32& src, const TRect& dstRect, const T
     std::uint32_t sum = 0;
     for (const TClusterEntry& column : columns)
       for (const TClusterEntry& row : rows)
-        sum += Lane(src.GetPixel(column.Position, row.Position), lane) * static_cast<std::uint32_t>(row.Weight) *
-               static_cast<std::uint32_t>(column.Weight);
+        sum += Lane(src.GetPixel(column.Position, row.Position), lane) *
+               static_cast<std::uint32_t>(row.Weight) * static_cast<std::uint32_t>(column.Weight);
     if (kernel.RangeCheck()) {
       const auto signedSum = static_cast<std::int32_t>(sum);
-      sum = signedSum < 0 ? 0u : signedSum > 0xFF0000 ? 0xFF0000u : static_cast<std::uint32_t>(signedSum);
+      sum = signedSum < 0          ? 0u
+            : signedSum > 0xFF0000 ? 0xFF0000u
+                                   : static_cast<std::uint32_t>(signedSum);
     }
     result |= ((sum >> 16) & 0xFFu) << (8 * lane);
   }
   return result;
 }
 
-TColor32 BlockAverageColor(const TBitmap32& src, const TRect& dstRect, const TRect& clip, const TRect& srcRect,
-                           std::int32_t x, std::int32_t y) {
-  const TBlockSpan column =
-      BlockOf(x - clip.Left, clip.Left - dstRect.Left, dstRect.Width(), srcRect.Left, srcRect.Width());
-  const TBlockSpan row =
-      BlockOf(y - clip.Top, clip.Top - dstRect.Top, dstRect.Height(), srcRect.Top, srcRect.Height());
+TColor32 BlockAverageColor(const TBitmap32& src, const TRect& dstRect, const TRect& clip,
+                           const TRect& srcRect, std::int32_t x, std::int32_t y) {
+  const TBlockSpan column = BlockOf(x - clip.Left, clip.Left - dstRect.Left, dstRect.Width(),
+                                    srcRect.Left, srcRect.Width());
+  const TBlockSpan row = BlockOf(y - clip.Top, clip.Top - dstRect.Top, dstRect.Height(),
+                                 srcRect.Top, srcRect.Height());
   return BlockMean(src, column.Start, row.Start, column.Size, row.Size);
 }
 
-TColor32 NearestColor(const TBitmap32& src, const TRect& dstRect, const TRect& srcRect, std::int32_t x,
-                      std::int32_t y) {
-  auto nearest = [](std::int32_t d, std::int32_t destinationSize, std::int32_t sourceLow, std::int32_t sourceHigh) {
+TColor32 NearestColor(const TBitmap32& src, const TRect& dstRect, const TRect& srcRect,
+                      std::int32_t x, std::int32_t y) {
+  auto nearest = [](std::int32_t d, std::int32_t destinationSize, std::int32_t sourceLow,
+                    std::int32_t sourceHigh) {
     const double position = std::floor((d + 0.5) * (sourceHigh - sourceLow) / destinationSize);
     return Limit(sourceLow + static_cast<std::int32_t>(position), sourceLow, sourceHigh - 1);
   };
@@ -226,14 +239,16 @@ TColor32 NearestColor(const TBitmap32& src, const TRect& dstRect, const TRect& s
                       nearest(y - dstRect.Top, dstRect.Height(), srcRect.Top, srcRect.Bottom));
 }
 
-void StretchTransferPixels(TBitmap32& dst, const TRect& dstRect, const TRect& clip, const TBitmap32& src,
-                           const TRect& srcRect, TResamplerKind kind, const TCustomKernel& kernel,
-                           TDrawMode drawMode, const TPixelCombineEvent& combineCallback,
+void StretchTransferPixels(TBitmap32& dst, const TRect& dstRect, const TRect& clip,
+                           const TBitmap32& src, const TRect& srcRect, TResamplerKind kind,
+                           const TCustomKernel& kernel, TDrawMode drawMode,
+                           const TPixelCombineEvent& combineCallback,
                            TBilinearDefinition definition) {
   const TRect area = Intersection(Intersection(clip, dst.BoundsRect()), dstRect);
   drawMode = Settled(drawMode, combineCallback);
   if (drawMode == dmBlend && src.MasterAlpha() == 0) return;
-  const std::int32_t sw = srcRect.Width(), sh = srcRect.Height(), dw = dstRect.Width(), dh = dstRect.Height();
+  const std::int32_t sw = srcRect.Width(), sh = srcRect.Height(), dw = dstRect.Width(),
+                     dh = dstRect.Height();
   const TLinearKernel tent;
 
   for (std::int32_t y = area.Top; y < area.Bottom; ++y)
@@ -241,15 +256,17 @@ void StretchTransferPixels(TBitmap32& dst, const TRect& dstRect, const TRect& cl
       TColor32& pixel = *dst.GetPixelPtr(x, y);
       if (sw == dw && sh == dh) {
         WriteCopied(src, drawMode, combineCallback,
-                    src.GetPixel(srcRect.Left + x - dstRect.Left, srcRect.Top + y - dstRect.Top), pixel);
+                    src.GetPixel(srcRect.Left + x - dstRect.Left, srcRect.Top + y - dstRect.Top),
+                    pixel);
         continue;
       }
       TColor32 color = 0;
       switch (kind) {
         case TResamplerKind::Nearest: color = NearestColor(src, dstRect, srcRect, x, y); break;
         case TResamplerKind::Linear:
-          color = dw > sw && dh > sh && sw > 1 && sh > 1 ? LinearStretchColor(src, dstRect, srcRect, x, y, definition)
-                                                         : KernelResampleColor(src, dstRect, srcRect, tent, x, y);
+          color = dw > sw && dh > sh && sw > 1 && sh > 1
+                      ? LinearStretchColor(src, dstRect, srcRect, x, y, definition)
+                      : KernelResampleColor(src, dstRect, srcRect, tent, x, y);
           break;
         case TResamplerKind::Draft:
           if (dw <= sw && dh <= sh)
@@ -259,7 +276,9 @@ void StretchTransferPixels(TBitmap32& dst, const TRect& dstRect, const TRect& cl
           else
             color = LinearStretchColor(src, dstRect, srcRect, x, y, definition);
           break;
-        case TResamplerKind::Kernel: color = KernelResampleColor(src, dstRect, srcRect, kernel, x, y); break;
+        case TResamplerKind::Kernel:
+          color = KernelResampleColor(src, dstRect, srcRect, kernel, x, y);
+          break;
       }
       WriteResampled(src, drawMode, combineCallback, color, pixel);
     }
@@ -275,7 +294,8 @@ void BlockTransferPixels(TBitmap32& dst, std::int32_t dstX, std::int32_t dstY, c
   for (std::int32_t y = area.Top; y < area.Bottom; ++y)
     for (std::int32_t x = area.Left; x < area.Right; ++x) {
       const std::int32_t sx = srcRect.Left + x - dstX, sy = srcRect.Top + y - dstY;
-      if (Contains(readable, sx, sy)) WriteCopied(src, drawMode, combineCallback, src.GetPixel(sx, sy), *dst.GetPixelPtr(x, y));
+      if (Contains(readable, sx, sy))
+        WriteCopied(src, drawMode, combineCallback, src.GetPixel(sx, sy), *dst.GetPixelPtr(x, y));
     }
 }
 

@@ -32,37 +32,41 @@ TColor32 BlockMean(const TBitmap32& src, std::int32_t left, std::int32_t top, st
 
 // The 2 x 2 mix of the pixels at (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1) with the shares
 // of the left column and upper row, in 256ths.
-TColor32 BilinearMix(const TBitmap32& src, std::int32_t x, std::int32_t y, std::uint32_t columnShare,
-                     std::uint32_t rowShare, TBilinearDefinition definition);
+TColor32 BilinearMix(const TBitmap32& src, std::int32_t x, std::int32_t y,
+                     std::uint32_t columnShare, std::uint32_t rowShare,
+                     TBilinearDefinition definition);
 
 // One axis of the bilinear stretch: destination position d (counted from the destination
 // span's start) mapped to a source position and the share of that position in 256ths.
-TClusterEntry LinearStretchSample(std::int32_t d, std::int32_t destinationSize, std::int32_t sourceLow,
-                                  std::int32_t sourceHigh, std::int32_t sourceLimit);
+TClusterEntry LinearStretchSample(std::int32_t d, std::int32_t destinationSize,
+                                  std::int32_t sourceLow, std::int32_t sourceHigh,
+                                  std::int32_t sourceLimit);
 
 // One cluster of the kernel resampling for destination position d (counted from the
 // destination span's start).
-std::vector<TClusterEntry> KernelCluster(std::int32_t d, std::int32_t destinationSize, std::int32_t sourceLow,
-                                         std::int32_t sourceHigh, const TCustomKernel& kernel);
+std::vector<TClusterEntry> KernelCluster(std::int32_t d, std::int32_t destinationSize,
+                                         std::int32_t sourceLow, std::int32_t sourceHigh,
+                                         const TCustomKernel& kernel);
 
 // The colour each algorithm produces for the destination pixel (x, y).
-TColor32 LinearStretchColor(const TBitmap32& src, const TRect& dstRect, const TRect& srcRect, std::int32_t x,
-                            std::int32_t y, TBilinearDefinition definition);
+TColor32 LinearStretchColor(const TBitmap32& src, const TRect& dstRect, const TRect& srcRect,
+                            std::int32_t x, std::int32_t y, TBilinearDefinition definition);
 TColor32 KernelResampleColor(const TBitmap32& src, const TRect& dstRect, const TRect& srcRect,
                              const TCustomKernel& kernel, std::int32_t x, std::int32_t y);
-TColor32 BlockAverageColor(const TBitmap32& src, const TRect& dstRect, const TRect& clip, const TRect& srcRect,
-                           std::int32_t x, std::int32_t y);
-TColor32 NearestColor(const TBitmap32& src, const TRect& dstRect, const TRect& srcRect, std::int32_t x,
-                      std::int32_t y);
+TColor32 BlockAverageColor(const TBitmap32& src, const TRect& dstRect, const TRect& clip,
+                           const TRect& srcRect, std::int32_t x, std::int32_t y);
+TColor32 NearestColor(const TBitmap32& src, const TRect& dstRect, const TRect& srcRect,
+                      std::int32_t x, std::int32_t y);
 
 enum class TResamplerKind { Nearest, Linear, Draft, Kernel };
 
 // Draws as StretchTransfer would, pixels only (no checks, no notification): rows copied for
 // equal sizes, the resampler of the given kind otherwise. The kernel serves Kernel only; the
 // linear and draft resamplers use the tent.
-void StretchTransferPixels(TBitmap32& dst, const TRect& dstRect, const TRect& clip, const TBitmap32& src,
-                           const TRect& srcRect, TResamplerKind kind, const TCustomKernel& kernel,
-                           TDrawMode drawMode, const TPixelCombineEvent& combineCallback,
+void StretchTransferPixels(TBitmap32& dst, const TRect& dstRect, const TRect& clip,
+                           const TBitmap32& src, const TRect& srcRect, TResamplerKind kind,
+                           const TCustomKernel& kernel, TDrawMode drawMode,
+                           const TPixelCombineEvent& combineCallback,
                            TBilinearDefinition definition);
 
 // Draws as BlockTransfer would, pixels only.

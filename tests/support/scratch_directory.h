@@ -13,7 +13,8 @@ namespace quadrelle::testing {
 class TScratchDirectory {
  public:
   explicit TScratchDirectory(const std::string& name)
-      : path_(std::filesystem::path(QUADRELLE_TEST_SCRATCH_DIR) / (name + "-" + std::to_string(getpid()))) {
+      : path_(std::filesystem::path(QUADRELLE_TEST_SCRATCH_DIR) /
+              (name + "-" + std::to_string(getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

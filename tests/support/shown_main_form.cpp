@@ -47,15 +47,18 @@ std::chrono::milliseconds TShownMainForm::Open(const std::filesystem::path& file
   const auto start = std::chrono::steady_clock::now();
   form_->Button1->click();
   WaitForQueuedCommands();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
 }
 
 void TShownMainForm::WaitForQueuedCommands() {
   bool returned = false;
   // Queued behind the commands, so it runs once they have returned, whether they succeeded or
   // raised.
-  QMetaObject::invokeMethod(form_.get(), [&returned] { returned = true; }, Qt::QueuedConnection);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return returned; }, kOpenGiveUpMilliseconds)) << "the open command hangs";
+  QMetaObject::invokeMethod(
+      form_.get(), [&returned] { returned = true; }, Qt::QueuedConnection);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return returned; }, kOpenGiveUpMilliseconds))
+      << "the open command hangs";
 }
 
 }  // namespace quadrelle::testing

@@ -7,7 +7,8 @@ namespace quadrelle::testing {
 TSwitchedOffDecoders::TSwitchedOffDecoders(const std::string& caps) {
   GstCaps* wanted = gst_caps_from_string(caps.c_str());
   if (!wanted) throw std::invalid_argument("not caps: " + caps);
-  GList* decoders = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_NONE);
+  GList* decoders =
+      gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_NONE);
   GList* matching = gst_element_factory_list_filter(decoders, wanted, GST_PAD_SINK, FALSE);
   for (GList* item = matching; item; item = item->next) {
     auto* feature = static_cast<GstPluginFeature*>(gst_object_ref(item->data));

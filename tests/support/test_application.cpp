@@ -50,7 +50,8 @@ class TApplicationEnvironment : public ::testing::Environment {
   static inline int argc_ = 1;
 };
 
-[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
 
 }  // namespace
 

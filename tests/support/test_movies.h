@@ -9,7 +9,8 @@ namespace quadrelle::testing {
 
 // AVI movies made with GStreamer itself the first time a test asks for them, and kept in the
 // build tree. Pictures are the SMPTE colour bars: white or light grey at the top left, blue at the
-// top right, dark blue at the bottom left, so a flipped or mirrored picture is told from the right one.
+// top right, dark blue at the bottom left, so a flipped or mirrored picture is told from the right
+// one.
 enum TTestMovie : std::uint8_t {
   tmMjpegWithSound,  // 160 x 120 MJPEG, 10 frames a second, 2 s, with a tone
   tmRawSilent,       // 64 x 48 uncompressed BGRx, 10 frames a second, 2 s, no sound

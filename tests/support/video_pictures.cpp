@@ -16,21 +16,23 @@ TPicture Noise(std::int32_t width, std::int32_t height, std::uint32_t seed) {
 
 ::testing::AssertionResult SamePicture(const TPicture& expected, const TPicture& actual) {
   if (expected.Width != actual.Width || expected.Height != actual.Height)
-    return ::testing::AssertionFailure() << "size " << actual.Width << "x" << actual.Height << ", expected "
-                                         << expected.Width << "x" << expected.Height;
+    return ::testing::AssertionFailure()
+           << "size " << actual.Width << "x" << actual.Height << ", expected " << expected.Width
+           << "x" << expected.Height;
   for (std::int32_t y = 0; y < expected.Height; ++y)
     for (std::int32_t x = 0; x < expected.Width; ++x)
       if (expected.At(x, y) != actual.At(x, y))
-        return ::testing::AssertionFailure() << std::hex << "first difference at (" << std::dec << x << ", " << y
-                                             << "): expected 0x" << std::hex << expected.At(x, y) << ", actual 0x"
-                                             << actual.At(x, y);
+        return ::testing::AssertionFailure()
+               << std::hex << "first difference at (" << std::dec << x << ", " << y
+               << "): expected 0x" << std::hex << expected.At(x, y) << ", actual 0x"
+               << actual.At(x, y);
   return ::testing::AssertionSuccess();
 }
 
 std::string RawCaps(const std::string& format, std::int32_t width, std::int32_t height,
                     const std::string& par) {
-  return "video/x-raw,format=" + format + ",width=" + std::to_string(width) + ",height=" + std::to_string(height) +
-         ",framerate=30/1,pixel-aspect-ratio=" + par;
+  return "video/x-raw,format=" + format + ",width=" + std::to_string(width) +
+         ",height=" + std::to_string(height) + ",framerate=30/1,pixel-aspect-ratio=" + par;
 }
 
 // The frame in a buffer whose rows are padding pixels longer than the frame and whose first
@@ -43,14 +45,17 @@ TGstBufferHandle FrameBuffer(const TPicture& frame, GstVideoFormat format, std::
   GstMapInfo map;
   gst_buffer_map(buffer.Get(), &map, GST_MAP_WRITE);
   auto* rows = reinterpret_cast<TColor32*>(map.data) + offset;
-  std::fill(reinterpret_cast<TColor32*>(map.data), reinterpret_cast<TColor32*>(map.data + map.size), 0xDEADBEEFu);
+  std::fill(reinterpret_cast<TColor32*>(map.data), reinterpret_cast<TColor32*>(map.data + map.size),
+            0xDEADBEEFu);
   for (std::int32_t y = 0; y < frame.Height; ++y)
-    std::copy_n(frame.Pixels.begin() + std::ptrdiff_t{y} * frame.Width, frame.Width, rows + std::ptrdiff_t{y} * stride);
+    std::copy_n(frame.Pixels.begin() + std::ptrdiff_t{y} * frame.Width, frame.Width,
+                rows + std::ptrdiff_t{y} * stride);
   gst_buffer_unmap(buffer.Get(), &map);
   gsize offsets[GST_VIDEO_MAX_PLANES] = {offset * sizeof(TColor32)};
   gint strides[GST_VIDEO_MAX_PLANES] = {stride * static_cast<gint>(sizeof(TColor32))};
-  gst_buffer_add_video_meta_full(buffer.Get(), GST_VIDEO_FRAME_FLAG_NONE, format, static_cast<guint>(frame.Width),
-                                 static_cast<guint>(frame.Height), 1, offsets, strides);
+  gst_buffer_add_video_meta_full(buffer.Get(), GST_VIDEO_FRAME_FLAG_NONE, format,
+                                 static_cast<guint>(frame.Width), static_cast<guint>(frame.Height),
+                                 1, offsets, strides);
   return buffer;
 }
 
@@ -62,8 +67,8 @@ TPicture ReadPicture(GstBuffer* buffer, GstCaps* caps) {
   TPicture picture{GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame), {}};
   for (std::int32_t y = 0; y < picture.Height; ++y) {
     const auto* rows = static_cast<const guint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    const auto* row =
-        reinterpret_cast<const TColor32*>(rows + std::ptrdiff_t{y} * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
+    const auto* row = reinterpret_cast<const TColor32*>(
+        rows + std::ptrdiff_t{y} * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
     picture.Pixels.insert(picture.Pixels.end(), row, row + picture.Width);
   }
   gst_video_frame_unmap(&frame);

@@ -27,7 +27,9 @@ struct TPicture {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   std::vector<TColor32> Pixels;
-  TColor32 At(std::int32_t x, std::int32_t y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+  TColor32 At(std::int32_t x, std::int32_t y) const {
+    return Pixels[static_cast<std::size_t>(y) * Width + x];
+  }
 };
 
 TPicture Noise(std::int32_t width, std::int32_t height, std::uint32_t seed);

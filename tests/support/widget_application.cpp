@@ -54,7 +54,8 @@ class TWidgetApplicationEnvironment : public ::testing::Environment {
   static inline int argc_ = 1;
 };
 
-[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new TWidgetApplicationEnvironment);
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TWidgetApplicationEnvironment);
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 
 namespace quadrelle {
 
-TBusObserver::TBusObserver(TMessageEvent onMessage) : QSocketNotifier(QSocketNotifier::Read), onMessage_(onMessage) {}
+TBusObserver::TBusObserver(TMessageEvent onMessage)
+    : QSocketNotifier(QSocketNotifier::Read), onMessage_(onMessage) {}
 
 void TBusObserver::Watch(GstBus* bus) {
   Unwatch();

@@ -20,6 +20,7 @@ EDirectShowException::EDirectShowException(const std::string& text, std::uint32_
     : Exception(FormatMessage(text, code)), code_(code) {}
 
 EDirectShowException::EDirectShowException(const GError& error)
-    : EDirectShowException(error.message ? error.message : "", GraphErrorCode(error.domain, error.code)) {}
+    : EDirectShowException(error.message ? error.message : "",
+                           GraphErrorCode(error.domain, error.code)) {}
 
 }  // namespace quadrelle

@@ -10,7 +10,8 @@ namespace quadrelle {
 namespace {
 
 [[noreturn]] void RaiseMissing(const TElementKind& kind) {
-  throw EDirectShowException(MissingElementText(kind), GraphErrorCode(GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN));
+  throw EDirectShowException(MissingElementText(kind),
+                             GraphErrorCode(GST_CORE_ERROR, GST_CORE_ERROR_MISSING_PLUGIN));
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ TGstElementHandle MakeElement(const TElementKind& kind, const char* name) {
 }
 
 void RequireElement(const TElementKind& kind) {
-  if (!TGstElementFactoryHandle(gst_element_factory_find(kind.Factory), rmHasRef)) RaiseMissing(kind);
+  if (!TGstElementFactoryHandle(gst_element_factory_find(kind.Factory), rmHasRef))
+    RaiseMissing(kind);
 }
 
 }  // namespace quadrelle

@@ -14,14 +14,13 @@ TFilter::~TFilter() { DetachFromGraph(*this); }
 void TFilter::NotifyFilter(TFilterOperation operation) {
   switch (operation) {
     case foAdding:
-      if (baseFilter_ != bfNone) element_ = MakeElement(baseFilter_ == bfAviSplitter ? kAviDemux : kDecodeBin, name_.c_str());
+      if (baseFilter_ != bfNone)
+        element_ =
+            MakeElement(baseFilter_ == bfAviSplitter ? kAviDemux : kDecodeBin, name_.c_str());
       break;
-    case foRemoved:
-      element_.Reset();
-      break;
+    case foRemoved: element_.Reset(); break;
     case foAdded:
-    case foRemoving:
-      break;
+    case foRemoving: break;
   }
 }
 

@@ -26,7 +26,9 @@ class TFilter final : public TFilterComponent {
 
   void NotifyFilter(TFilterOperation operation) override;
   GstElement* Element() const override { return element_.Get(); }
-  TFilterRole Role() const override { return baseFilter_ == bfAviSplitter ? frSplitter : frVideoDecoder; }
+  TFilterRole Role() const override {
+    return baseFilter_ == bfAviSplitter ? frSplitter : frVideoDecoder;
+  }
   void ControlEvent(TControlEvent event, int param) override;
 
  private:

@@ -9,8 +9,9 @@
 namespace quadrelle {
 
 // A component that puts an element of its own into the graph while the graph is active.
-// The graph calls NotifyFilter in the order foAdding, (adds Element(), which carries the component's name), foAdded
-// on activation, and foRemoving, (removes it), foRemoved on deactivation.
+// The graph calls NotifyFilter in the order foAdding, (adds Element(), which carries the
+// component's name), foAdded on activation, and foRemoving, (removes it), foRemoved on
+// deactivation.
 class TFilterComponent : public TGraphComponent {
  public:
   virtual void NotifyFilter(TFilterOperation operation) = 0;

@@ -33,9 +33,9 @@ namespace {
 constexpr gint64 kPrerollTimeoutSeconds = 8;
 
 // The elements the graph makes only while it renders a file, checked when it is built.
-constexpr const TElementKind* kRenderingElements[] = {&kFileSource,    &kQueue,          &kAviDemux,
-                                                     &kDecodeBin,     &kAudioConvert,   &kAudioResample,
-                                                     &kAutoAudioSink, &kVolume,        &kFakeSink};
+constexpr const TElementKind* kRenderingElements[] = {
+    &kFileSource,    &kQueue,         &kAviDemux, &kDecodeBin, &kAudioConvert,
+    &kAudioResample, &kAutoAudioSink, &kVolume,   &kFakeSink};
 
 std::vector<TGstElementHandle> ChildrenOf(GstElement* pipeline) {
   std::vector<TGstElementHandle> children;
@@ -49,10 +49,12 @@ std::vector<TGstElementHandle> ChildrenOf(GstElement* pipeline) {
 void UnlinkSourcePads(GstElement* element) {
   std::vector<TGstPadHandle> pads;
   GST_OBJECT_LOCK(element);
-  for (GList* pad = element->srcpads; pad; pad = pad->next) pads.emplace_back(static_cast<GstPad*>(pad->data), rmNeedsRef);
+  for (GList* pad = element->srcpads; pad; pad = pad->next)
+    pads.emplace_back(static_cast<GstPad*>(pad->data), rmNeedsRef);
   GST_OBJECT_UNLOCK(element);
   for (const TGstPadHandle& pad : pads)
-    if (TGstPadHandle peer{gst_pad_get_peer(pad.Get()), rmHasRef}) gst_pad_unlink(pad.Get(), peer.Get());
+    if (TGstPadHandle peer{gst_pad_get_peer(pad.Get()), rmHasRef})
+      gst_pad_unlink(pad.Get(), peer.Get());
 }
 
 EDirectShowException ExceptionFromErrorMessage(GstMessage& message) {
@@ -84,7 +86,8 @@ void TFilterGraph::Attach(TGraphComponent& component) {
 }
 
 void TFilterGraph::Detach(TGraphComponent& component) {
-  if (auto* filter = dynamic_cast<TFilterComponent*>(&component); filter && Active()) RemoveFilter(*filter);
+  if (auto* filter = dynamic_cast<TFilterComponent*>(&component); filter && Active())
+    RemoveFilter(*filter);
   std::erase(components_, &component);
   component.SetAttachedGraph(nullptr);
 }
@@ -113,7 +116,8 @@ void TFilterGraph::Activate() {
   pipeline_ = TGstElementHandle(gst_pipeline_new("FilterGraph"), rmHasRef);
   try {
     if (!busObserver_)
-      busObserver_ = std::make_unique<TBusObserver>(TBusObserver::TMessageEvent::Bind<&TFilterGraph::HandleMessage>(this));
+      busObserver_ = std::make_unique<TBusObserver>(
+          TBusObserver::TMessageEvent::Bind<&TFilterGraph::HandleMessage>(this));
     TGstBusHandle bus(gst_element_get_bus(pipeline_.Get()), rmHasRef);
     busObserver_->Watch(bus.Get());
     for (TFilterComponent* filter : Filters()) AddFilter(*filter);
@@ -144,7 +148,8 @@ void TFilterGraph::ReleasePipeline() {
 
 void TFilterGraph::AddFilter(TFilterComponent& filter) {
   filter.NotifyFilter(foAdding);
-  if (GstElement* element = filter.Element()) gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element);
+  if (GstElement* element = filter.Element())
+    gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element);
   filter.NotifyFilter(foAdded);
 }
 
@@ -166,7 +171,8 @@ GstElement* TFilterGraph::ElementOfRole(TFilterRole role) const {
 
 bool TFilterGraph::OwnedByComponent(GstElement* element) const {
   const std::vector<TFilterComponent*> filters = Filters();
-  return std::any_of(filters.begin(), filters.end(), [element](TFilterComponent* filter) { return filter->Element() == element; });
+  return std::any_of(filters.begin(), filters.end(),
+                     [element](TFilterComponent* filter) { return filter->Element() == element; });
 }
 
 void TFilterGraph::SendControlEvent(TControlEvent event, int param) {
@@ -232,8 +238,8 @@ void TFilterGraph::RenderFile(const QString& fileName, const GstCaps* headType) 
     }
     session_ = std::make_unique<TRenderSession>(
         pipeline_.Get(), location.constData(),
-        TRenderElements{splitter, ElementOfRole(frVideoDecoder), ElementOfRole(frFrameTap), ElementOfRole(frVideoRenderer),
-                        use_ == TUse::Trial});
+        TRenderElements{splitter, ElementOfRole(frVideoDecoder), ElementOfRole(frFrameTap),
+                        ElementOfRole(frVideoRenderer), use_ == TUse::Trial});
     playbackFailed_ = false;
     WaitForPreroll(gst_element_set_state(pipeline_.Get(), GST_STATE_PAUSED));
     RequireShowableVideoSize();
@@ -273,7 +279,8 @@ void TFilterGraph::Unrender() {
 }
 
 bool TFilterGraph::InPipeline(GstElement* element) const {
-  return gst_object_has_as_parent(GstSafeCast<GstObject>(element), GstSafeCast<GstObject>(pipeline_.Get()));
+  return gst_object_has_as_parent(GstSafeCast<GstObject>(element),
+                                  GstSafeCast<GstObject>(pipeline_.Get()));
 }
 
 void TFilterGraph::ChangeState(GstState state) {
@@ -283,7 +290,8 @@ void TFilterGraph::ChangeState(GstState state) {
 }
 
 void TFilterGraph::WaitForPreroll(GstStateChangeReturn result) {
-  if (result == GST_STATE_CHANGE_FAILURE) RaisePendingError(kGraphStateChangeFailed, "The movie could not be opened.");
+  if (result == GST_STATE_CHANGE_FAILURE)
+    RaisePendingError(kGraphStateChangeFailed, "The movie could not be opened.");
   if (result != GST_STATE_CHANGE_ASYNC) return;
   // Every message goes the way it goes at other times; only the failure that ends the preroll
   // is the open command's to raise, not the playback error handler's to show.
@@ -294,17 +302,19 @@ void TFilterGraph::WaitForPreroll(GstStateChangeReturn result) {
       failure = ExceptionFromErrorMessage(message);
       return true;
     }
-    if (GST_MESSAGE_TYPE(&message) == GST_MESSAGE_ASYNC_DONE && GST_MESSAGE_SRC(&message) == GstSafeCast<GstObject>(pipeline_.Get()))
+    if (GST_MESSAGE_TYPE(&message) == GST_MESSAGE_ASYNC_DONE &&
+        GST_MESSAGE_SRC(&message) == GstSafeCast<GstObject>(pipeline_.Get()))
       ready = true;
     return false;
   };
   const gint64 deadline = g_get_monotonic_time() + kPrerollTimeoutSeconds * G_USEC_PER_SEC;
   while (!ready) {
     const gint64 remaining = std::max<gint64>(0, deadline - g_get_monotonic_time());
-    if (!busObserver_->ProcessNextPendingMessage(static_cast<GstClockTime>(remaining) * GST_USECOND, prerollEnds))
-      throw EDirectShowException(
-          "The movie did not become ready to play within " + std::to_string(kPrerollTimeoutSeconds) + " seconds.",
-          kGraphPrerollTimeout);
+    if (!busObserver_->ProcessNextPendingMessage(static_cast<GstClockTime>(remaining) * GST_USECOND,
+                                                 prerollEnds))
+      throw EDirectShowException("The movie did not become ready to play within " +
+                                     std::to_string(kPrerollTimeoutSeconds) + " seconds.",
+                                 kGraphPrerollTimeout);
     if (failure) throw *failure;
   }
 }
@@ -375,9 +385,10 @@ void TFilterGraph::RequireShowableVideoSize() const {
   int height = 0;
   if (!GetVideoSize(width, height)) return;
   if (IsShowableVideoSize(width, height)) return;
-  throw EDirectShowException("The movie's pictures are too large to show: " + std::to_string(width) + " x " +
-                                 std::to_string(height) + " pixels.",
-                             GraphErrorCode(GST_STREAM_ERROR, GST_STREAM_ERROR_FORMAT));
+  throw EDirectShowException(
+      "The movie's pictures are too large to show: " + std::to_string(width) + " x " +
+          std::to_string(height) + " pixels.",
+      GraphErrorCode(GST_STREAM_ERROR, GST_STREAM_ERROR_FORMAT));
 }
 
 bool TFilterGraph::GetVideoSize(int& width, int& height) const {

@@ -12,8 +12,9 @@ namespace quadrelle {
 
 std::string GraphDumpName(const void* graph, long processId) {
   char name[64];
-  std::snprintf(name, sizeof name, "FilterGraph %0*" PRIXPTR " pid %lX", static_cast<int>(sizeof(void*) * 2),
-                reinterpret_cast<std::uintptr_t>(graph), static_cast<unsigned long>(processId));
+  std::snprintf(name, sizeof name, "FilterGraph %0*" PRIXPTR " pid %lX",
+                static_cast<int>(sizeof(void*) * 2), reinterpret_cast<std::uintptr_t>(graph),
+                static_cast<unsigned long>(processId));
   return name;
 }
 

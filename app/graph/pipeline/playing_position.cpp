@@ -7,7 +7,8 @@ namespace quadrelle {
 namespace {
 
 // A query's answer, when it gave one that is a time.
-std::optional<std::int64_t> Answer(GstElement* pipeline, gboolean (*query)(GstElement*, GstFormat, gint64*)) {
+std::optional<std::int64_t> Answer(GstElement* pipeline,
+                                   gboolean (*query)(GstElement*, GstFormat, gint64*)) {
   gint64 value = 0;
   if (!query(pipeline, GST_FORMAT_TIME, &value) || value < 0) return std::nullopt;
   return value;
@@ -26,11 +27,13 @@ std::optional<std::int64_t> TPlayingPosition::Current() const {
 bool TPlayingPosition::SeekTo(std::int64_t position) const {
   // The very end is past the start of the last frame, so a seek there would show nothing new
   // and the old picture would stay. The movie's last nanosecond lies in its last frame.
-  if (const std::optional<std::int64_t> duration = Duration(); duration && *duration > 0 && position >= *duration)
+  if (const std::optional<std::int64_t> duration = Duration();
+      duration && *duration > 0 && position >= *duration)
     position = *duration - 1;
-  GST_CAT_INFO(quadrelle_graph_debug, "seeking to %" GST_TIME_FORMAT, GST_TIME_ARGS(static_cast<GstClockTime>(position)));
-  return gst_element_seek(pipeline_.Get(), 1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, position,
-                          GST_SEEK_TYPE_NONE, -1);
+  GST_CAT_INFO(quadrelle_graph_debug, "seeking to %" GST_TIME_FORMAT,
+               GST_TIME_ARGS(static_cast<GstClockTime>(position)));
+  return gst_element_seek(pipeline_.Get(), 1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH,
+                          GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, -1);
 }
 
 }  // namespace quadrelle

@@ -44,11 +44,8 @@ void TSampleGrabber::SetOnFrame(TOnFrame onFrame) {
 
 void TSampleGrabber::NotifyFilter(TFilterOperation operation) {
   switch (operation) {
-    case foAdding:
-      MakeBin();
-      break;
-    case foAdded:
-      break;
+    case foAdding: MakeBin(); break;
+    case foAdded: break;
     case foRemoving:
       SetDeliveryOpen(false);
       probe_.Reset();
@@ -82,9 +79,10 @@ void TSampleGrabber::MakeBin() {
   AddGhostPad(bin.Get(), tap.Get(), "src");
 
   const TGstPadHandle tapInput(gst_element_get_static_pad(tap.Get(), "sink"), rmHasRef);
-  probe_ = TPadProbe(tapInput.Get(),
-                     static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM), Probe,
-                     this);
+  probe_ = TPadProbe(
+      tapInput.Get(),
+      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+      Probe, this);
   // Counted at the bin's input, before any conversion could drop a late frame.
   const TGstPadHandle binInput(gst_element_get_static_pad(bin.Get(), "sink"), rmHasRef);
   arrivals_ = TPadProbe(binInput.Get(), GST_PAD_PROBE_TYPE_BUFFER, CountArrival, this);
@@ -117,7 +115,8 @@ GstPadProbeReturn TSampleGrabber::Probe(GstPad*, GstPadProbeInfo* info, gpointer
   auto& grabber = *static_cast<TSampleGrabber*>(self);
   if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
     grabber.Deliver(GST_PAD_PROBE_INFO_BUFFER(info));
-  } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info); GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+  } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+             GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
     GstCaps* caps = nullptr;
     gst_event_parse_caps(event, &caps);
     grabber.TakeCaps(caps);
@@ -177,7 +176,8 @@ void TSampleGrabber::DeliverOpen(GstBuffer* buffer) {
   GstVideoFrame frame;
   if (!gst_video_frame_map(&frame, &layout, buffer, GST_MAP_READ)) return;
   const GstClockTime start = GST_BUFFER_PTS(buffer);
-  const double sampleTime = GST_CLOCK_TIME_IS_VALID(start) ? static_cast<double>(start) / GST_SECOND : 0.0;
+  const double sampleTime =
+      GST_CLOCK_TIME_IS_VALID(start) ? static_cast<double>(start) / GST_SECOND : 0.0;
   try {
     DeliverFrame(frame, sampleTime);
   } catch (const std::exception& error) {
@@ -197,7 +197,8 @@ void TSampleGrabber::DeliverFrame(const GstVideoFrame& frame, double sampleTime)
     if (!onBuffer_) return;
     const auto* top = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
     const std::ptrdiff_t available = frame.map[0].data + frame.map[0].size - top;
-    const auto length = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(available, std::numeric_limits<std::int32_t>::max()));
+    const auto length = static_cast<std::int32_t>(
+        std::min<std::ptrdiff_t>(available, std::numeric_limits<std::int32_t>::max()));
     const TFrameLayout layout{TFrameLayout::roTopDown, GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
                               GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame)};
     framesDelivered_.fetch_add(1, std::memory_order_relaxed);

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "media/converting_frame_writer.h"
 #include "app/graph/pipeline/filter_component.h"
-#include "media/gst_handle.h"
-#include "media/pad_probe.h"
 #include "frame/frame_layout.h"
 #include "frame/frame_writer.h"
 #include "frame/pixel_aspect.h"
+#include "media/converting_frame_writer.h"
+#include "media/gst_handle.h"
+#include "media/pad_probe.h"
 #include "quadrelle/event.h"
 
 namespace quadrelle {

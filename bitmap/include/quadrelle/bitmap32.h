@@ -93,7 +93,8 @@ class TBitmap32 : public TCustomMap {
   TAreaChangedEvent OnAreaChanged;
 
  protected:
-  void ChangeSize(std::int32_t& width, std::int32_t& height, std::int32_t newWidth, std::int32_t newHeight) override;
+  void ChangeSize(std::int32_t& width, std::int32_t& height, std::int32_t newWidth,
+                  std::int32_t newHeight) override;
 
  private:
   struct AlignedFree {

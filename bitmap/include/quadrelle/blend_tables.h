@@ -16,8 +16,8 @@ void BuildWeightTable();
 void FreeWeightTable();
 
 // Merge tables, [i][j] with i the row; rounding to nearest, ties to even.
-// ProductTable[i][j] = round(i*j / 255); QuotientTable[i][j] = round(255*j / i) mod 256, row 0 zero.
-// Computed by the compiler, so the plain merge is right from the program's first instruction.
+// ProductTable[i][j] = round(i*j / 255); QuotientTable[i][j] = round(255*j / i) mod 256, row 0
+// zero. Computed by the compiler, so the plain merge is right from the program's first instruction.
 using TMergeTable = std::array<std::array<std::uint8_t, 256>, 256>;
 extern const TMergeTable ProductTable;
 extern const TMergeTable QuotientTable;

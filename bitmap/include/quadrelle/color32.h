@@ -12,7 +12,8 @@ enum TColor32Component : std::uint8_t { ccBlue = 0, ccGreen = 1, ccRed = 2, ccAl
 inline constexpr TColor32 clBlack32 = 0xFF000000u;
 inline constexpr TColor32 clWhite32 = 0xFFFFFFFFu;
 
-constexpr TColor32 Color32(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
+constexpr TColor32 Color32(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                           std::uint8_t alpha) {
   return std::uint32_t{alpha} << 24 | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
 }
 

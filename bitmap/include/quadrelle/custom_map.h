@@ -25,7 +25,8 @@ class TCustomMap : public TThreadPersistent {
   TNotifyEvent OnResize;
 
  protected:
-  virtual void ChangeSize(std::int32_t& width, std::int32_t& height, std::int32_t newWidth, std::int32_t newHeight);
+  virtual void ChangeSize(std::int32_t& width, std::int32_t& height, std::int32_t newWidth,
+                          std::int32_t newHeight);
   virtual void Resized();
 
  private:

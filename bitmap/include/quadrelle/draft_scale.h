@@ -21,7 +21,8 @@ void DraftScale(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, cons
 
 // The blocks DraftScale averages for these arguments, as a draw with the destination's and the
 // source's own strides; none when it enlarges or the scale is too large for 16.16 steps.
-std::optional<TBlockAverageDraw> DraftBlocks(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip,
-                                             const TBitmap32& src, const TRect& srcRect);
+std::optional<TBlockAverageDraw> DraftBlocks(TBitmap32& dst, const TRect& dstRect,
+                                             const TRect& dstClip, const TBitmap32& src,
+                                             const TRect& srcRect);
 
 }  // namespace quadrelle

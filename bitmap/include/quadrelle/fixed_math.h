@@ -11,7 +11,9 @@ namespace quadrelle {
 
 // The full 64-bit product shifted right arithmetically, low 32 bits kept: products round toward
 // minus infinity, so FixedMul(-1, 1) is -1.
-inline TFixed FixedMul(TFixed A, TFixed B) { return static_cast<TFixed>((std::int64_t{A} * B) >> 16); }
+inline TFixed FixedMul(TFixed A, TFixed B) {
+  return static_cast<TFixed>((std::int64_t{A} * B) >> 16);
+}
 
 std::int32_t FixedFloor(TFixed A);
 std::int32_t FixedCeil(TFixed A);

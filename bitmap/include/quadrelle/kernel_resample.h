@@ -21,15 +21,15 @@ using TMappingTable = std::vector<TCluster>;
 // The clusters of one axis. Spans are [low, high): the destination span is where the whole
 // source span appears, the clip span (inside it) is what is computed. An empty source span
 // gives an empty table; every position in the table lies inside the source span.
-TMappingTable MakeMappingTable(std::int32_t destinationLow, std::int32_t destinationHigh, std::int32_t clipLow,
-                               std::int32_t clipHigh, std::int32_t sourceLow, std::int32_t sourceHigh,
-                               const TCustomKernel& kernel);
+TMappingTable MakeMappingTable(std::int32_t destinationLow, std::int32_t destinationHigh,
+                               std::int32_t clipLow, std::int32_t clipHigh, std::int32_t sourceLow,
+                               std::int32_t sourceHigh, const TCustomKernel& kernel);
 
 // Separable resampling of srcRect onto dstRect through the kernel, drawing only dstClip: a
 // vertical pass into a column buffer, then a horizontal pass, both with integer weights.
 // dstClip must lie inside dst and dstRect, srcRect inside src (the resampler contract).
-void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
-                    const TRect& srcRect, const TCustomKernel& kernel, TDrawMode drawMode,
-                    const TPixelCombineEvent& combineCallback);
+void KernelResample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip,
+                    const TBitmap32& src, const TRect& srcRect, const TCustomKernel& kernel,
+                    TDrawMode drawMode, const TPixelCombineEvent& combineCallback);
 
 }  // namespace quadrelle

@@ -22,20 +22,24 @@ namespace quadrelle {
 
 using TCombineReg = TColor32 (*)(TColor32 X, TColor32 Y, std::uint32_t W);
 using TCombineMem = void (*)(TColor32 X, TColor32& Y, std::uint32_t W);
-using TCombineLine = void (*)(const TColor32* Src, TColor32* Dst, std::int32_t Count, std::uint32_t W);
+using TCombineLine = void (*)(const TColor32* Src, TColor32* Dst, std::int32_t Count,
+                              std::uint32_t W);
 using TBlendReg = TColor32 (*)(TColor32 F, TColor32 B);
 using TBlendMem = void (*)(TColor32 F, TColor32& B);
 using TBlendRegEx = TColor32 (*)(TColor32 F, TColor32 B, std::uint32_t M);
 using TBlendMemEx = void (*)(TColor32 F, TColor32& B, std::uint32_t M);
 using TBlendLine = void (*)(const TColor32* Src, TColor32* Dst, std::int32_t Count);
-using TBlendLineEx = void (*)(const TColor32* Src, TColor32* Dst, std::int32_t Count, std::uint32_t M);
+using TBlendLineEx = void (*)(const TColor32* Src, TColor32* Dst, std::int32_t Count,
+                              std::uint32_t M);
 using TColorOp = TColor32 (*)(TColor32 C1, TColor32 C2);
 using TColorScale = TColor32 (*)(TColor32 C, std::uint32_t W);
 using TFillLongword = void (*)(TColor32* X, std::int32_t Count, std::uint32_t Value);
 // OffSrc is the distance in bytes from one source row to the next.
-using TBoxAverage = TColor32 (*)(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc, std::uint32_t OffSrc);
+using TBoxAverage = TColor32 (*)(std::uint32_t Dlx, std::uint32_t Dly, const TColor32* RowSrc,
+                                 std::uint32_t OffSrc);
 // C11 addresses the upper pixel pair, C21 the pair below it.
-using TBilinearCombine = TColor32 (*)(std::uint32_t WX, std::uint32_t WY, const TColor32* C11, const TColor32* C21);
+using TBilinearCombine = TColor32 (*)(std::uint32_t WX, std::uint32_t WY, const TColor32* C11,
+                                      const TColor32* C21);
 
 // Blending module.
 extern TCombineReg CombineReg;

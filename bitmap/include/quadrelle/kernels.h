@@ -24,14 +24,14 @@ class TCustomKernel : public TPersistent {
   virtual float GetWidth() const = 0;
 };
 
-#define QUADRELLE_KERNEL_CLASS(Kernel)                              \
-  class Kernel final : public TCustomKernel {                       \
-   public:                                                          \
-    static const TKernelClass Class;                                \
-    const char* ClassName() const override { return Class.Name; }  \
-    bool RangeCheck() const override;                               \
-    float Filter(float value) const override;                       \
-    float GetWidth() const override;                                \
+#define QUADRELLE_KERNEL_CLASS(Kernel)                            \
+  class Kernel final : public TCustomKernel {                     \
+   public:                                                        \
+    static const TKernelClass Class;                              \
+    const char* ClassName() const override { return Class.Name; } \
+    bool RangeCheck() const override;                             \
+    float Filter(float value) const override;                     \
+    float GetWidth() const override;                              \
   };
 
 // The tent: 1 - |x| inside (-1, 1).

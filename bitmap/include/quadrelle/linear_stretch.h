@@ -16,14 +16,16 @@ namespace quadrelle {
 // is mapped, and sourceLimit is the source bitmap's extent on this axis, against which the
 // mapped centres are clamped. Entries that would read past the source span's last position
 // are moved one step back with weight 0.
-std::vector<TClusterEntry> MakeLinearStretchMap(std::int32_t destinationLow, std::int32_t destinationHigh,
-                                                std::int32_t clipLow, std::int32_t clipHigh, std::int32_t sourceLow,
+std::vector<TClusterEntry> MakeLinearStretchMap(std::int32_t destinationLow,
+                                                std::int32_t destinationHigh, std::int32_t clipLow,
+                                                std::int32_t clipHigh, std::int32_t sourceLow,
                                                 std::int32_t sourceHigh, std::int32_t sourceLimit);
 
 // Bilinear interpolation of srcRect onto dstRect, drawing only dstClip, through the
 // BilinearCombine slot. The source rectangle must be at least 2 x 2; dstClip must lie inside
 // dst and dstRect and srcRect inside src (the resampler contract).
 void LinearStretch(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
-                   const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback);
+                   const TRect& srcRect, TDrawMode drawMode,
+                   const TPixelCombineEvent& combineCallback);
 
 }  // namespace quadrelle

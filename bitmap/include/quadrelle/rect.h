@@ -28,7 +28,9 @@ struct TFixedRect {
   friend constexpr bool operator==(const TFixedRect&, const TFixedRect&) = default;
 };
 
-constexpr TRect MakeRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) { return {l, t, r, b}; }
+constexpr TRect MakeRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  return {l, t, r, b};
+}
 
 // Edges that merely meet still count as intersecting (the result is then empty but true).
 bool IntersectRect(TRect& dst, const TRect& r1, const TRect& r2);

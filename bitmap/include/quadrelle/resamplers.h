@@ -31,8 +31,9 @@ class TCustomSampler : public TNotifiablePersistent {};
 class TCustomResampler : public TCustomSampler {
  public:
   virtual float GetWidth() const = 0;
-  virtual void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
-                        const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) = 0;
+  virtual void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip,
+                        const TBitmap32& src, const TRect& srcRect, TDrawMode drawMode,
+                        const TPixelCombineEvent& combineCallback) = 0;
 
   // Whether an opaque Resample writes every pixel of its clipped rectangle and, should it fail,
   // fails before writing any: a caller may then leave the rectangle's old pixels unerased.
@@ -40,10 +41,10 @@ class TCustomResampler : public TCustomSampler {
 
   // The whole-row block averaging that Resample with these arguments consists of, if it does:
   // then the caller may make it instead, together with other draws from the same source.
-  virtual std::optional<TBlockAverageDraw> WholeRowBlockAverage(TBitmap32& /*dst*/, const TRect& /*dstRect*/,
-                                                                const TRect& /*dstClip*/, const TBitmap32& /*src*/,
-                                                                const TRect& /*srcRect*/, TDrawMode /*drawMode*/,
-                                                                const TPixelCombineEvent& /*combineCallback*/) const {
+  virtual std::optional<TBlockAverageDraw> WholeRowBlockAverage(
+      TBitmap32& /*dst*/, const TRect& /*dstRect*/, const TRect& /*dstClip*/,
+      const TBitmap32& /*src*/, const TRect& /*srcRect*/, TDrawMode /*drawMode*/,
+      const TPixelCombineEvent& /*combineCallback*/) const {
     return std::nullopt;
   }
 };
@@ -60,7 +61,8 @@ class TBitmap32Resampler : public TCustomResampler {
   TPixelAccessMode PixelAccessMode = pamSafe;
 
  private:
-  friend TBitmap32Resampler& MakeResampler(const TResamplerClass& resamplerClass, TBitmap32& bitmap);
+  friend TBitmap32Resampler& MakeResampler(const TResamplerClass& resamplerClass,
+                                           TBitmap32& bitmap);
 
   TBitmap32* bitmap_ = nullptr;
 };
@@ -79,7 +81,8 @@ class TNearestResampler : public TBitmap32Resampler {
   const char* ClassName() const override { return Class.Name; }
   float GetWidth() const override { return 1.0f; }
   void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
-                const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) override;
+                const TRect& srcRect, TDrawMode drawMode,
+                const TPixelCombineEvent& combineCallback) override;
 };
 
 // Bilinear when enlarging in both directions, the tent kernel otherwise.
@@ -89,7 +92,8 @@ class TLinearResampler : public TBitmap32Resampler {
   const char* ClassName() const override { return Class.Name; }
   float GetWidth() const override { return 1.0f; }
   void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
-                const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) override;
+                const TRect& srcRect, TDrawMode drawMode,
+                const TPixelCombineEvent& combineCallback) override;
 
  protected:
   TLinearKernel linearKernel_;
@@ -101,13 +105,14 @@ class TDraftResampler : public TLinearResampler {
   static const TResamplerClass Class;
   const char* ClassName() const override { return Class.Name; }
   void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
-                const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) override;
+                const TRect& srcRect, TDrawMode drawMode,
+                const TPixelCombineEvent& combineCallback) override;
   // Every way DraftScale draws plans its whole draw before writing a pixel.
   bool OverwritesClipOrFailsFirst() const override { return true; }
-  std::optional<TBlockAverageDraw> WholeRowBlockAverage(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip,
-                                                        const TBitmap32& src, const TRect& srcRect,
-                                                        TDrawMode drawMode,
-                                                        const TPixelCombineEvent& combineCallback) const override;
+  std::optional<TBlockAverageDraw> WholeRowBlockAverage(
+      TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
+      const TRect& srcRect, TDrawMode drawMode,
+      const TPixelCombineEvent& combineCallback) const override;
 };
 
 enum TKernelMode : std::uint8_t { kmDynamic, kmTableNearest, kmTableLinear };
@@ -120,7 +125,8 @@ class TKernelResampler : public TBitmap32Resampler {
   const char* ClassName() const override { return Class.Name; }
   float GetWidth() const override;
   void Resample(TBitmap32& dst, const TRect& dstRect, const TRect& dstClip, const TBitmap32& src,
-                const TRect& srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback) override;
+                const TRect& srcRect, TDrawMode drawMode,
+                const TPixelCombineEvent& combineCallback) override;
 
   TCustomKernel& Kernel() const { return *kernel_; }
   // Takes ownership; none changes nothing.

@@ -16,8 +16,9 @@ namespace quadrelle {
 // notification for the whole, unclipped dstRect.
 // Raises EBitmapException for a missing bitmap and ESrcInvalidException for a source rectangle
 // that reaches outside src.
-void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const TBitmap32* src, const TRect& srcRect,
-                     TCustomResampler* resampler, TDrawMode drawMode, const TPixelCombineEvent& combineCallback);
+void StretchTransfer(TBitmap32* dst, const TRect& dstRect, TRect dstClip, const TBitmap32* src,
+                     const TRect& srcRect, TCustomResampler* resampler, TDrawMode drawMode,
+                     const TPixelCombineEvent& combineCallback);
 
 // One destination of DrawToEach: a bitmap and the rectangle the source is drawn into.
 struct TDrawTarget {
@@ -38,12 +39,13 @@ void DrawToEach(const TBitmap32& src, std::span<const TDrawTarget> targets, std:
 
 // Draws srcRect of src unscaled with its top-left pixel at (dstX, dstY); parts of srcRect outside
 // src are clipped away silently. Ends with dst's change notification for (X, Y, X + W, Y + H).
-void BlockTransfer(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY, TRect dstClip, const TBitmap32* src,
-                   TRect srcRect, TDrawMode drawMode, const TPixelCombineEvent& combineCallback);
+void BlockTransfer(TBitmap32* dst, std::int32_t dstX, std::int32_t dstY, TRect dstClip,
+                   const TBitmap32* src, TRect srcRect, TDrawMode drawMode,
+                   const TPixelCombineEvent& combineCallback);
 
 // Copies a block without scaling: area lies inside dst, the block of the same size at
 // (srcX, srcY) inside src.
-void TransferRows(TBitmap32& dst, const TRect& area, const TBitmap32& src, std::int32_t srcX, std::int32_t srcY,
-                  TDrawMode drawMode, const TPixelCombineEvent& combineCallback);
+void TransferRows(TBitmap32& dst, const TRect& area, const TBitmap32& src, std::int32_t srcX,
+                  std::int32_t srcY, TDrawMode drawMode, const TPixelCombineEvent& combineCallback);
 
 }  // namespace quadrelle

@@ -65,7 +65,8 @@ inline constexpr std::size_t LargeSourceBytes = std::size_t{1} << 20;
 // rows[j].Position), the pixel one source row below it). Returns false without touching anything
 // when no fast path matches the bound BilinearCombine.
 bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> columns,
-                       std::span<const TClusterEntry> rows, TColor32* destination, std::int32_t destinationStride);
+                       std::span<const TClusterEntry> rows, TColor32* destination,
+                       std::int32_t destinationStride);
 
 // KernelResample's integer sums, one destination row after the other: the vertical pass through
 // the row's cluster over the source columns [firstColumn, firstColumn + columnCount), the
@@ -74,8 +75,9 @@ bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> colu
 // its own source reads what the per-pixel way reads. Returns false without calling writeRow when
 // no fast path is bound or a row weight does not fit 16 bits.
 using TKernelRowWriter = std::function<void(std::size_t row, const TColor32* colors)>;
-bool FastKernelResample(const TBitmap32& src, const TMappingTable& columns, const TMappingTable& rows,
-                        std::int32_t firstColumn, std::int32_t columnCount, bool rangeCheck,
+bool FastKernelResample(const TBitmap32& src, const TMappingTable& columns,
+                        const TMappingTable& rows, std::int32_t firstColumn,
+                        std::int32_t columnCount, bool rangeCheck,
                         const TKernelRowWriter& writeRow);
 
 // FillLongword(X, Count, Value), through the C library's widest stores where that writes the same

@@ -18,9 +18,13 @@ inline constexpr int VectorBytes = 32;
 inline TVector Zero() { return _mm256_setzero_si256(); }
 inline TVector Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
 inline void Store(void* p, TVector v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-inline TVector Broadcast16(std::uint16_t value) { return _mm256_set1_epi16(static_cast<short>(value)); }
+inline TVector Broadcast16(std::uint16_t value) {
+  return _mm256_set1_epi16(static_cast<short>(value));
+}
 inline TVector Broadcast8(std::uint8_t value) { return _mm256_set1_epi8(static_cast<char>(value)); }
-inline TVector Broadcast32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+inline TVector Broadcast32(std::uint32_t value) {
+  return _mm256_set1_epi32(static_cast<int>(value));
+}
 inline TVector BroadcastQuad(const std::uint16_t* lanes) {
   long long quad;
   __builtin_memcpy(&quad, lanes, sizeof quad);
@@ -59,7 +63,9 @@ inline TVector ClampDwordsToBytes(TVector v) {
   return _mm256_min_epi32(_mm256_max_epi32(v, Zero()), _mm256_set1_epi32(255));
 }
 inline TVector Equal16(TVector a, TVector b) { return _mm256_cmpeq_epi16(a, b); }
-inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) { return _mm256_blendv_epi8(ifClear, ifSet, mask); }
+inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) {
+  return _mm256_blendv_epi8(ifClear, ifSet, mask);
+}
 
 inline TVector UnpackLow8(TVector a, TVector b) { return _mm256_unpacklo_epi8(a, b); }
 inline TVector UnpackHigh8(TVector a, TVector b) { return _mm256_unpackhi_epi8(a, b); }
@@ -114,9 +120,10 @@ inline void EncodePick(std::uint8_t* picks, int position, int entry) {
 }
 inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks) {
   const TVector indices = Load(picks);
-  return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(even, indices)),
-                                              _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(odd, indices)),
-                                              _mm256_castsi256_ps(indices)));
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(even, indices)),
+                       _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(odd, indices)),
+                       _mm256_castsi256_ps(indices)));
 }
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
@@ -132,7 +139,8 @@ inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   const TVector words = _mm256_packs_epi32(v, v);
   const TVector bytes = _mm256_packus_epi16(words, words);
-  const TVector gathered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4));
+  const TVector gathered =
+      _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(gathered));
 }
 inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second) {
@@ -144,7 +152,8 @@ inline TVector LoadBlocks(const std::uint32_t* blocks, const std::int32_t* posit
   return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(blocks + 4 * positions[1]),
                              reinterpret_cast<const __m128i*>(blocks + 4 * positions[0]));
 }
-inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third, TVector fourth) {
+inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third,
+                                   TVector fourth) {
   auto* out = reinterpret_cast<__m256i*>(p);
   _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(first, second, 0x20));
   _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(third, fourth, 0x20));
@@ -152,31 +161,38 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
   _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(third, fourth, 0x31));
 }
 
-[[gnu::always_inline]] inline __m128i SumNarrowBlock(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth) {
+[[gnu::always_inline]] inline __m128i SumNarrowBlock(const std::uint64_t* columnSums,
+                                                     const std::int32_t* bounds,
+                                                     std::int32_t narrowWidth) {
   const std::uint64_t* column = columnSums + bounds[0];
   // The column after the narrow width counts only for a wide block; it is read either way.
   const long long extra = -static_cast<long long>(bounds[1] - bounds[0] - narrowWidth);
-  __m128i sum = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + narrowWidth)),
-                              _mm_set1_epi64x(extra));
+  __m128i sum =
+      _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + narrowWidth)),
+                    _mm_set1_epi64x(extra));
   for (std::int32_t c = 0; c < narrowWidth; ++c)
     sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + c)));
   return sum;
 }
-[[gnu::always_inline]] inline void SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth,
-                            TVector (&sums)[2]) {
-  #pragma GCC unroll 2
+[[gnu::always_inline]] inline void SumNarrowBlocks(const std::uint64_t* columnSums,
+                                                   const std::int32_t* bounds,
+                                                   std::int32_t narrowWidth, TVector (&sums)[2]) {
+#pragma GCC unroll 2
   for (int half = 0; half < 2; ++half)
-    sums[half] = _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(SumNarrowBlock(columnSums, bounds + 2 * half, narrowWidth),
-                                                          SumNarrowBlock(columnSums, bounds + 2 * half + 1, narrowWidth)));
+    sums[half] = _mm256_cvtepu16_epi32(
+        _mm_unpacklo_epi64(SumNarrowBlock(columnSums, bounds + 2 * half, narrowWidth),
+                           SumNarrowBlock(columnSums, bounds + 2 * half + 1, narrowWidth)));
 }
 
 [[gnu::always_inline]] inline __m128i LoadTwoQuadwords(const void* first, const void* second) {
   const __m128i low = _mm_loadl_epi64(static_cast<const __m128i*>(first));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), static_cast<const double*>(second)));
 }
-[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
-                                    TVector (&left)[2], TVector (&right)[2]) {
-  #pragma GCC unroll 2
+[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row,
+                                                           const std::int32_t* positions,
+                                                           const TPairWindow&, TVector (&left)[2],
+                                                           TVector (&right)[2]) {
+#pragma GCC unroll 2
   for (int half = 0; half < 2; ++half) {
     const std::int32_t* p = positions + 4 * half;
     // Pairs 0 and 1, then 2 and 3, each reordered to (left 0, left 1, right 0, right 1).

@@ -27,9 +27,13 @@ inline constexpr int VectorBytes = 64;
 inline TVector Zero() { return _mm512_setzero_si512(); }
 inline TVector Load(const void* p) { return _mm512_loadu_si512(p); }
 inline void Store(void* p, TVector v) { _mm512_storeu_si512(p, v); }
-inline TVector Broadcast16(std::uint16_t value) { return _mm512_set1_epi16(static_cast<short>(value)); }
+inline TVector Broadcast16(std::uint16_t value) {
+  return _mm512_set1_epi16(static_cast<short>(value));
+}
 inline TVector Broadcast8(std::uint8_t value) { return _mm512_set1_epi8(static_cast<char>(value)); }
-inline TVector Broadcast32(std::uint32_t value) { return _mm512_set1_epi32(static_cast<int>(value)); }
+inline TVector Broadcast32(std::uint32_t value) {
+  return _mm512_set1_epi32(static_cast<int>(value));
+}
 inline TVector BroadcastQuad(const std::uint16_t* lanes) {
   long long quad;
   __builtin_memcpy(&quad, lanes, sizeof quad);
@@ -67,7 +71,9 @@ inline TVector MulAddPairs16(TVector a, TVector b) { return _mm512_madd_epi16(a,
 inline TVector ClampDwordsToBytes(TVector v) {
   return _mm512_min_epi32(_mm512_max_epi32(v, Zero()), _mm512_set1_epi32(255));
 }
-inline TVector Equal16(TVector a, TVector b) { return _mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)); }
+inline TVector Equal16(TVector a, TVector b) {
+  return _mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b));
+}
 inline TVector Select(TVector mask, TVector ifSet, TVector ifClear) {
   // Bitwise mask ? ifSet : ifClear.
   return _mm512_ternarylogic_epi64(mask, ifSet, ifClear, 0xCA);
@@ -133,18 +139,25 @@ inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
 // side by side.
 inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second) {
   auto* out = reinterpret_cast<__m512i*>(p);
-  _mm512_storeu_si512(out + 0, _mm512_permutex2var_epi64(first, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), second));
-  _mm512_storeu_si512(out + 1, _mm512_permutex2var_epi64(first, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), second));
+  _mm512_storeu_si512(out + 0, _mm512_permutex2var_epi64(
+                                   first, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), second));
+  _mm512_storeu_si512(out + 1, _mm512_permutex2var_epi64(
+                                   first, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), second));
 }
 inline TVector LoadBlocks(const std::uint32_t* blocks, const std::int32_t* positions) {
-  TVector v = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[0])));
-  v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[1])), 1);
-  v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[2])), 2);
-  return _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[3])), 3);
+  TVector v = _mm512_castsi128_si512(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[0])));
+  v = _mm512_inserti32x4(
+      v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[1])), 1);
+  v = _mm512_inserti32x4(
+      v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[2])), 2);
+  return _mm512_inserti32x4(
+      v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 4 * positions[3])), 3);
 }
 // Store k takes block k of each register, gathered two blocks at a time (a block being two 64-bit
 // elements; indices from 8 up pick from the second register).
-inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third, TVector fourth) {
+inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third,
+                                   TVector fourth) {
   const TVector lowBlocks = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
   const TVector highBlocks = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
   const TVector evenBlocks = _mm512_setr_epi64(0, 1, 4, 5, 8, 9, 12, 13);
@@ -154,25 +167,31 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
   const TVector firstSecondHigh = _mm512_permutex2var_epi64(first, highBlocks, second);
   const TVector thirdFourthHigh = _mm512_permutex2var_epi64(third, highBlocks, fourth);
   auto* out = reinterpret_cast<__m512i*>(p);
-  _mm512_storeu_si512(out + 0, _mm512_permutex2var_epi64(firstSecondLow, evenBlocks, thirdFourthLow));
-  _mm512_storeu_si512(out + 1, _mm512_permutex2var_epi64(firstSecondLow, oddBlocks, thirdFourthLow));
-  _mm512_storeu_si512(out + 2, _mm512_permutex2var_epi64(firstSecondHigh, evenBlocks, thirdFourthHigh));
-  _mm512_storeu_si512(out + 3, _mm512_permutex2var_epi64(firstSecondHigh, oddBlocks, thirdFourthHigh));
+  _mm512_storeu_si512(out + 0,
+                      _mm512_permutex2var_epi64(firstSecondLow, evenBlocks, thirdFourthLow));
+  _mm512_storeu_si512(out + 1,
+                      _mm512_permutex2var_epi64(firstSecondLow, oddBlocks, thirdFourthLow));
+  _mm512_storeu_si512(out + 2,
+                      _mm512_permutex2var_epi64(firstSecondHigh, evenBlocks, thirdFourthHigh));
+  _mm512_storeu_si512(out + 3,
+                      _mm512_permutex2var_epi64(firstSecondHigh, oddBlocks, thirdFourthHigh));
 }
 
 // The sums of the blocks from bounds[0] to bounds[8] that lie within the 16 columns from
 // bounds[0], one block to a 64-bit lane of four 16-bit sums; lanes of blocks beyond are
 // meaningless. Each column of all the blocks comes with one permute of the two registers those
 // 16 columns fill.
-[[gnu::always_inline]] inline TVector SumBlocksInWindow(const std::uint64_t* columnSums, const std::int32_t* bounds,
-                                 std::int32_t narrowWidth) {
+[[gnu::always_inline]] inline TVector SumBlocksInWindow(const std::uint64_t* columnSums,
+                                                        const std::int32_t* bounds,
+                                                        std::int32_t narrowWidth) {
   const std::int32_t first = bounds[0];
   const TVector low = _mm512_loadu_si512(columnSums + first);
   const TVector high = _mm512_loadu_si512(columnSums + first + 8);
   const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bounds));
-  const __m256i widths = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bounds + 1)), starts);
-  const auto wide = static_cast<__mmask8>(
-      _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(widths, _mm256_set1_epi32(narrowWidth)))));
+  const __m256i widths =
+      _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bounds + 1)), starts);
+  const auto wide = static_cast<__mmask8>(_mm256_movemask_ps(
+      _mm256_castsi256_ps(_mm256_cmpgt_epi32(widths, _mm256_set1_epi32(narrowWidth)))));
   TVector column = _mm512_cvtepu32_epi64(_mm256_sub_epi32(starts, _mm256_set1_epi32(first)));
   const TVector nextColumn = _mm512_set1_epi64(1);
   TVector sum = _mm512_permutex2var_epi64(low, column, high);
@@ -184,15 +203,16 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
   column = _mm512_add_epi64(column, nextColumn);
   return _mm512_add_epi16(sum, _mm512_maskz_permutex2var_epi64(wide, low, column, high));
 }
-[[gnu::always_inline]] inline void SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth,
-                            TVector (&sums)[2]) {
+[[gnu::always_inline]] inline void SumNarrowBlocks(const std::uint64_t* columnSums,
+                                                   const std::int32_t* bounds,
+                                                   std::int32_t narrowWidth, TVector (&sums)[2]) {
   // Eight blocks of one or two columns share one window; wider ones take a window per four.
   if (bounds[8] - bounds[0] <= 16) {
     const TVector window = SumBlocksInWindow(columnSums, bounds, narrowWidth);
     sums[0] = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(window));
     sums[1] = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(window, 1));
   } else {
-    #pragma GCC unroll 2
+#pragma GCC unroll 2
     for (int half = 0; half < 2; ++half)
       sums[half] = _mm512_cvtepu16_epi32(
           _mm512_castsi512_si256(SumBlocksInWindow(columnSums, bounds + 4 * half, narrowWidth)));
@@ -203,12 +223,16 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
   const __m128i low = _mm_loadl_epi64(static_cast<const __m128i*>(first));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), static_cast<const double*>(second)));
 }
-[[gnu::always_inline]] inline __m256i LoadFourQuadwords(const void* first, const void* second, const void* third, const void* fourth) {
+[[gnu::always_inline]] inline __m256i LoadFourQuadwords(const void* first, const void* second,
+                                                        const void* third, const void* fourth) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(LoadTwoQuadwords(first, second)),
                                  LoadTwoQuadwords(third, fourth), 1);
 }
-[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions,
-                                    const TPairWindow& window, TVector (&left)[2], TVector (&right)[2]) {
+[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row,
+                                                           const std::int32_t* positions,
+                                                           const TPairWindow& window,
+                                                           TVector (&left)[2],
+                                                           TVector (&right)[2]) {
   TVector lefts;
   TVector rights;
   if (window.Loadable != 0) {
@@ -228,10 +252,12 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
     rights = _mm512_permutex2var_epi32(low, _mm512_loadu_si512(window.RightPicks), high);
   } else {
     // Lefts (even 32-bit lanes of the pairs) into one register, rights (odd lanes) into another.
-    const TVector even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const TVector odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    const TVector even =
+        _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const TVector odd =
+        _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
     TVector pairs[2];
-    #pragma GCC unroll 2
+#pragma GCC unroll 2
     for (int half = 0; half < 2; ++half) {
       const std::int32_t* p = positions + 8 * half;
       pairs[half] = _mm512_inserti64x4(

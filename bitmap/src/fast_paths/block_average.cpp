@@ -53,7 +53,8 @@ class TBlockAveragePlan {
     const std::size_t paddedWidth = static_cast<std::size_t>(draw.Width) + RowPadding;
     columnBounds_.resize(paddedWidth + 1);
     const std::int32_t widestBlock = FillBlockBounds(columnBounds_.data(), draw.Width, draw.StepX);
-    std::fill(columnBounds_.begin() + draw.Width + 1, columnBounds_.end(), columnBounds_[draw.Width]);
+    std::fill(columnBounds_.begin() + draw.Width + 1, columnBounds_.end(),
+              columnBounds_[draw.Width]);
     rowBounds_.resize(static_cast<std::size_t>(draw.Height) + 1);
     const std::int32_t tallestBlock = FillBlockBounds(rowBounds_.data(), draw.Height, draw.StepY);
 
@@ -64,8 +65,9 @@ class TBlockAveragePlan {
     std::uint32_t reciprocals[2][2];
     for (std::int32_t extraRow = 0; extraRow < 2; ++extraRow)
       for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn)
-        reciprocals[extraRow][extraColumn] = Reciprocal(static_cast<std::uint64_t>(narrowWidth + extraColumn) *
-                                                        static_cast<std::uint64_t>(shortHeight + extraRow));
+        reciprocals[extraRow][extraColumn] =
+            Reciprocal(static_cast<std::uint64_t>(narrowWidth + extraColumn) *
+                       static_cast<std::uint64_t>(shortHeight + extraRow));
     scales_.resize(2 * 4 * paddedWidth);
     for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
       std::uint32_t* rowScales = scales_.data() + extraRow * 4 * paddedWidth;
@@ -88,7 +90,8 @@ class TBlockAveragePlan {
     if (SmallBlocks()) FillPairs();
     // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
     const std::size_t wordsPerEntry = lanes16_ ? 1 : 2;
-    sumsWords_ = wordsPerEntry * (static_cast<std::size_t>(columnBounds_[draw.Width]) + 1 + RowPadding);
+    sumsWords_ =
+        wordsPerEntry * (static_cast<std::size_t>(columnBounds_[draw.Width]) + 1 + RowPadding);
     blockEndsWords_ = wordsPerEntry * (1 + paddedWidth);
   }
 
@@ -160,7 +163,9 @@ class TBlockAveragePlan {
       const bool wide = columnBounds_[block + 1] - start == 2;
       const bool lastAlone = !wide && start + 1 == covered;
       pairPositions_[i] = lastAlone ? start - 1 : start;
-      const std::uint16_t left = wide ? SmallBlockWeightSum / 2 : lastAlone ? 0 : SmallBlockWeightSum;
+      const std::uint16_t left = wide        ? SmallBlockWeightSum / 2
+                                 : lastAlone ? 0
+                                             : SmallBlockWeightSum;
       const auto right = static_cast<std::uint16_t>(SmallBlockWeightSum - left);
       std::fill_n(pairWeights_.data() + 4 * i, 4, left);
       std::fill_n(pairWeights_.data() + 4 * (paddedWidth + i), 4, right);
@@ -198,7 +203,8 @@ class TBlockAveragePlan {
 
 // The largest of the plans' measures.
 template <class TValue>
-TValue Largest(std::span<const TBlockAveragePlan> plans, TValue (TBlockAveragePlan::*measure)() const) {
+TValue Largest(std::span<const TBlockAveragePlan> plans,
+               TValue (TBlockAveragePlan::*measure)() const) {
   TValue largest{};
   for (const TBlockAveragePlan& plan : plans) largest = std::max(largest, (plan.*measure)());
   return largest;
@@ -218,7 +224,8 @@ struct TBlockAverageScratch {
 using fast_paths::CacheLineBytes;
 
 std::ptrdiff_t AlignedToCacheLine(std::size_t bytes) {
-  return static_cast<std::ptrdiff_t>((bytes + CacheLineBytes - 1) / CacheLineBytes * CacheLineBytes);
+  return static_cast<std::ptrdiff_t>((bytes + CacheLineBytes - 1) / CacheLineBytes *
+                                     CacheLineBytes);
 }
 
 // The walk's scratch for a group: the totals of the columns that the widest draw covers, 16 bits
@@ -240,7 +247,8 @@ struct TGroupScratch {
 
   std::size_t DrawBytes() const {
     return static_cast<std::size_t>(PickBytes) +
-           static_cast<std::size_t>(fast_paths::BlockRowSlots + 1) * static_cast<std::size_t>(EndsBytes);
+           static_cast<std::size_t>(fast_paths::BlockRowSlots + 1) *
+               static_cast<std::size_t>(EndsBytes);
   }
 };
 
@@ -250,21 +258,25 @@ void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& s
   const TGroupScratch layout(group);
   std::unique_ptr<std::uint64_t[]> walkScratch;
   if (group.size() > 1) {
-    const std::size_t bytes = static_cast<std::size_t>(layout.TotalsBytes) + group.size() * layout.DrawBytes();
+    const std::size_t bytes =
+        static_cast<std::size_t>(layout.TotalsBytes) + group.size() * layout.DrawBytes();
     try {
       walkScratch = ScratchWords((bytes + CacheLineBytes) / sizeof(std::uint64_t));
     } catch (const std::bad_alloc&) {
     }
   }
   if (!walkScratch) {
-    for (const TBlockAveragePlan& plan : group) plan.Draw(scratch.Sums.get(), scratch.BlockEnds.get());
+    for (const TBlockAveragePlan& plan : group)
+      plan.Draw(scratch.Sums.get(), scratch.BlockEnds.get());
     return;
   }
   std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
-  // Every part of the scratch starts on a cache line, so that the walk's vectors never straddle two.
-  auto* next = reinterpret_cast<std::uint8_t*>(AlignedToCacheLine(reinterpret_cast<std::uintptr_t>(walkScratch.get())));
-  fast_paths::TBlockAverageGroup together{jobs.data(), static_cast<std::int32_t>(group.size()), next, {},
-                                          layout.EndsBytes, {}};
+  // Every part of the scratch starts on a cache line, so that the walk's vectors never straddle
+  // two.
+  auto* next = reinterpret_cast<std::uint8_t*>(
+      AlignedToCacheLine(reinterpret_cast<std::uintptr_t>(walkScratch.get())));
+  fast_paths::TBlockAverageGroup together{
+      jobs.data(), static_cast<std::int32_t>(group.size()), next, {}, layout.EndsBytes, {}};
   next += layout.TotalsBytes;
   for (std::size_t s = 0; s < group.size(); ++s) {
     jobs[s] = group[s].Job(scratch.Sums.get(), scratch.BlockEnds.get());
@@ -277,7 +289,9 @@ void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& s
 
 }  // namespace
 
-bool FastBlockAverage(const TBlockAverageDraw& draw) { return FastBlockAveragesTogether({&draw, 1}); }
+bool FastBlockAverage(const TBlockAverageDraw& draw) {
+  return FastBlockAveragesTogether({&draw, 1});
+}
 
 bool FastBlockAveragesTogether(std::span<const TBlockAverageDraw> draws) {
   if (!fast_paths::Bound().Passes) return false;
@@ -287,7 +301,8 @@ bool FastBlockAveragesTogether(std::span<const TBlockAverageDraw> draws) {
   // right behind it.
   for (std::size_t first = 0; first < plans.size();) {
     std::size_t end = first + 1;
-    for (std::size_t later = end; later < plans.size() && end - first < fast_paths::MaxGroupedDraws; ++later)
+    for (std::size_t later = end; later < plans.size() && end - first < fast_paths::MaxGroupedDraws;
+         ++later)
       if (plans[later].SharesRowsWith(plans[first])) std::swap(plans[later], plans[end++]);
     DrawGroup(std::span(plans).subspan(first, end - first), scratch);
     first = end;

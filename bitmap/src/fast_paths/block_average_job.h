@@ -17,12 +17,12 @@ inline constexpr int CacheLineBytes = 64;
 // [RowBounds[j], RowBounds[j + 1]) and destination pixel i the source columns
 // [ColumnBounds[i], ColumnBounds[i + 1]), both counted from Source.
 struct TBlockAverageJob {
-  const std::uint8_t* Source;  // the first block's top-left pixel
-  std::ptrdiff_t SourceStride;  // bytes
-  std::uint8_t* Destination;  // the first destination pixel
+  const std::uint8_t* Source;        // the first block's top-left pixel
+  std::ptrdiff_t SourceStride;       // bytes
+  std::uint8_t* Destination;         // the first destination pixel
   std::ptrdiff_t DestinationStride;  // bytes
-  std::int32_t Width;  // destination pixels per row
-  std::int32_t Height;  // destination rows
+  std::int32_t Width;                // destination pixels per row
+  std::int32_t Height;               // destination rows
   // Width + 1 entries, then copies of the last for RowPadding entries more.
   const std::int32_t* ColumnBounds;
   const std::int32_t* RowBounds;  // Height + 1 entries
@@ -65,8 +65,8 @@ inline constexpr int SmallBlockShift[2] = {2, 3};
 // those totals along the row, P[c] being the sum of the columns before c, are kept at the
 // block ends, for blocks 0 to Width - 1 from byte 8 on, 8 bytes each, in one of the draw's
 // BlockRowSlots slots of EndsBytes, Slots[s] on; the 8 bytes before them stay 0, as P[0]. One slot
-// more, after them, holds zeros: the sums at the top. A block's sum is what those sums gain from the
-// end of its block row above to the end of its own, from its first column to its last, which is
+// more, after them, holds zeros: the sums at the top. A block's sum is what those sums gain from
+// the end of its block row above to the end of its own, from its first column to its last, which is
 // exact whatever the wrap.
 // The walk writes into Picks[s], of PickBytes(covered columns) bytes, which of its sums are a
 // draw's block ends.

@@ -33,17 +33,20 @@ bool WeightsFitSigned16(const TMappingTable& rows) {
 class TKernelRowPlan {
  public:
   TKernelRowPlan(const TMappingTable& columns, std::int32_t firstColumn)
-      : groupCount_((columns.size() + GroupPixels - 1) / GroupPixels), colors_(GroupPixels * groupCount_) {
+      : groupCount_((columns.size() + GroupPixels - 1) / GroupPixels),
+        colors_(GroupPixels * groupCount_) {
     tapBounds_.push_back(0);
     for (std::size_t group = 0; group < groupCount_; ++group) {
-      const std::size_t first = GroupPixels * group, end = std::min(first + GroupPixels, columns.size());
+      const std::size_t first = GroupPixels * group,
+                        end = std::min(first + GroupPixels, columns.size());
       std::size_t taps = 0;
       for (std::size_t i = first; i < end; ++i) taps = std::max(taps, columns[i].size());
       for (std::size_t tap = 0; tap < taps; ++tap)
         for (std::size_t i = first; i < first + GroupPixels; ++i) {
           const bool real = i < end && tap < columns[i].size();
           positions_.push_back(real ? columns[i][tap].Position - firstColumn : 0);
-          weights_.insert(weights_.end(), 4, real ? static_cast<std::uint32_t>(columns[i][tap].Weight) : 0);
+          weights_.insert(weights_.end(), 4,
+                          real ? static_cast<std::uint32_t>(columns[i][tap].Weight) : 0);
         }
       tapBounds_.push_back(tapBounds_.back() + static_cast<std::int32_t>(taps));
     }
@@ -72,7 +75,10 @@ class TKernelRowPlan {
 class TKernelColumnsPlan {
  public:
   TKernelColumnsPlan(const TBitmap32& src, std::int32_t firstColumn, std::int32_t columnCount)
-      : src_(src), firstColumn_(firstColumn), columnCount_(columnCount), sums_(4 * static_cast<std::size_t>(columnCount)) {}
+      : src_(src),
+        firstColumn_(firstColumn),
+        columnCount_(columnCount),
+        sums_(4 * static_cast<std::size_t>(columnCount)) {}
 
   fast_paths::TKernelColumnsJob Job(const TCluster& rowCluster) {
     rows_.clear();
@@ -80,14 +86,15 @@ class TKernelColumnsPlan {
     for (std::size_t tap = 0; tap < rowCluster.size(); tap += 2) {
       const TClusterEntry& first = rowCluster[tap];
       // A lone last tap is paired with itself at weight 0.
-      const TClusterEntry& second = tap + 1 < rowCluster.size() ? rowCluster[tap + 1] : TClusterEntry{first.Position, 0};
+      const TClusterEntry& second =
+          tap + 1 < rowCluster.size() ? rowCluster[tap + 1] : TClusterEntry{first.Position, 0};
       rows_.push_back(RowAt(first.Position));
       rows_.push_back(RowAt(second.Position));
       weightPairs_.push_back((static_cast<std::uint32_t>(first.Weight) & 0xFFFFu) |
                              static_cast<std::uint32_t>(second.Weight) << 16);
     }
-    return {rows_.data(), weightPairs_.data(), static_cast<std::int32_t>(weightPairs_.size()), columnCount_,
-            sums_.data()};
+    return {rows_.data(), weightPairs_.data(), static_cast<std::int32_t>(weightPairs_.size()),
+            columnCount_, sums_.data()};
   }
   const std::uint32_t* Sums() const { return sums_.data(); }
 
@@ -106,11 +113,13 @@ class TKernelColumnsPlan {
 
 }  // namespace
 
-bool FastKernelResample(const TBitmap32& src, const TMappingTable& columns, const TMappingTable& rows,
-                        std::int32_t firstColumn, std::int32_t columnCount, bool rangeCheck,
+bool FastKernelResample(const TBitmap32& src, const TMappingTable& columns,
+                        const TMappingTable& rows, std::int32_t firstColumn,
+                        std::int32_t columnCount, bool rangeCheck,
                         const TKernelRowWriter& writeRow) {
   const fast_paths::TRowPasses* passes = fast_paths::Bound().Passes;
-  if (passes == nullptr || columns.empty() || rows.empty() || !WeightsFitSigned16(rows)) return false;
+  if (passes == nullptr || columns.empty() || rows.empty() || !WeightsFitSigned16(rows))
+    return false;
   TKernelColumnsPlan columnsPlan(src, firstColumn, columnCount);
   TKernelRowPlan rowPlan(columns, firstColumn);
   for (std::size_t j = 0; j < rows.size(); ++j) {

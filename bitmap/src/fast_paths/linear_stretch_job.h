@@ -12,9 +12,9 @@ namespace quadrelle::fast_paths {
 // The bilinear stretch of one draw, each source row mixed across once (into 16-bit lanes) and
 // reused by every destination row that reads it.
 struct TLinearStretchJob {
-  const std::uint32_t* SourceBits;  // the source bitmap's first pixel
-  std::ptrdiff_t SourceStride;  // pixels
-  std::uint8_t* Destination;  // the first destination pixel
+  const std::uint32_t* SourceBits;   // the source bitmap's first pixel
+  std::ptrdiff_t SourceStride;       // pixels
+  std::uint8_t* Destination;         // the first destination pixel
   std::ptrdiff_t DestinationStride;  // bytes
   std::int32_t Width;
   std::int32_t Height;

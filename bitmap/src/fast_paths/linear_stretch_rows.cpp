@@ -36,7 +36,8 @@ void ExpandWeight(std::int32_t packedWeight, bool plainMix, std::uint16_t* lanes
 // windows, per row the same, and the scratch of two mixed rows.
 class TLinearStretchPlan {
  public:
-  TLinearStretchPlan(const TBitmap32& src, std::span<const TClusterEntry> columns, std::span<const TClusterEntry> rows)
+  TLinearStretchPlan(const TBitmap32& src, std::span<const TClusterEntry> columns,
+                     std::span<const TClusterEntry> rows)
       : src_(src),
         width_(static_cast<std::int32_t>(columns.size())),
         height_(static_cast<std::int32_t>(rows.size())),
@@ -96,7 +97,8 @@ class TLinearStretchPlan {
 }  // namespace
 
 bool FastLinearStretch(const TBitmap32& src, std::span<const TClusterEntry> columns,
-                       std::span<const TClusterEntry> rows, TColor32* destination, std::int32_t destinationStride) {
+                       std::span<const TClusterEntry> rows, TColor32* destination,
+                       std::int32_t destinationStride) {
   if (!fast_paths::Bound().StretchRows || columns.empty() || rows.empty()) return false;
   TLinearStretchPlan plan(src, columns, rows);
   fast_paths::Bound().StretchRows(plan.Job(destination, destinationStride));

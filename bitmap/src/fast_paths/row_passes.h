@@ -25,7 +25,7 @@ struct TRowPasses {
   void (*AverageSmallBlocks)(const TBlockAverageJob& job);  // blocks of 1 or 2 pixels each way
   void (*AverageBlocksTogetherIn16BitLanes)(const TBlockAverageGroup& group);
   void (*StretchRowsPlain)(const TLinearStretchJob& job);  // three rounded CombineReg_Plain mixes
-  void (*StretchRowsMMX)(const TLinearStretchJob& job);  // BilinearCombine_MMX's mix, no rounding
+  void (*StretchRowsMMX)(const TLinearStretchJob& job);    // BilinearCombine_MMX's mix, no rounding
   void (*WeighKernelColumns)(const TKernelColumnsJob& job);
   void (*WeighKernelRow)(const TKernelRowJob& job);
   // The longest run of whole vectors from the row's start; returns how many pixels that was.

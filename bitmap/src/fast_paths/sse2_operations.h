@@ -18,7 +18,9 @@ inline constexpr int VectorBytes = 16;
 inline TVector Zero() { return _mm_setzero_si128(); }
 inline TVector Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline void Store(void* p, TVector v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-inline TVector Broadcast16(std::uint16_t value) { return _mm_set1_epi16(static_cast<short>(value)); }
+inline TVector Broadcast16(std::uint16_t value) {
+  return _mm_set1_epi16(static_cast<short>(value));
+}
 inline TVector Broadcast8(std::uint8_t value) { return _mm_set1_epi8(static_cast<char>(value)); }
 inline TVector Broadcast32(std::uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
 // Four 16-bit lanes repeated over the register.
@@ -113,7 +115,9 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
 }
 // Blue, red, green, alpha in the 16-bit lanes of each 64-bit entry, as PixelPairs orders them,
 // turned into blue, green, red, alpha.
-inline TVector WordsInPixelOrder(TVector v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xD8), 0xD8); }
+inline TVector WordsInPixelOrder(TVector v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xD8), 0xD8);
+}
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
 // the others odd's entry e - VectorBytes / 8.
@@ -162,7 +166,8 @@ inline TVector LoadBlocks(const std::uint32_t* blocks, const std::int32_t* posit
 }
 // Stores the 16-byte blocks of four registers interleaved: block 0 of first, second, third and
 // fourth, then block 1 of each, and so on.
-inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third, TVector fourth) {
+inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third,
+                                   TVector fourth) {
   auto* out = reinterpret_cast<__m128i*>(p);
   _mm_storeu_si128(out + 0, first);
   _mm_storeu_si128(out + 1, second);
@@ -173,21 +178,24 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
 // The sum of the block of columns [bounds[0], bounds[1]) of columnSums (four 16-bit lanes each),
 // narrowWidth or one more columns wide and at most 4; every lane of it fits 16 bits. Widened to
 // 32-bit lanes.
-[[gnu::always_inline]] inline TVector SumNarrowBlock(const std::uint64_t* columnSums, const std::int32_t* bounds,
-                              std::int32_t narrowWidth) {
+[[gnu::always_inline]] inline TVector SumNarrowBlock(const std::uint64_t* columnSums,
+                                                     const std::int32_t* bounds,
+                                                     std::int32_t narrowWidth) {
   const std::uint64_t* column = columnSums + bounds[0];
   // The column after the narrow width counts only for a wide block; it is read either way.
   const long long extra = -static_cast<long long>(bounds[1] - bounds[0] - narrowWidth);
-  TVector sum = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + narrowWidth)),
-                              _mm_set1_epi64x(extra));
+  TVector sum =
+      _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + narrowWidth)),
+                    _mm_set1_epi64x(extra));
   for (std::int32_t c = 0; c < narrowWidth; ++c)
     sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + c)));
   return _mm_unpacklo_epi16(sum, Zero());
 }
 // The sums of the 2 * VectorBytes / 16 blocks from bounds[0] on, block k being the columns
 // [bounds[k], bounds[k + 1]), VectorBytes / 16 blocks to a register.
-[[gnu::always_inline]] inline void SumNarrowBlocks(const std::uint64_t* columnSums, const std::int32_t* bounds, std::int32_t narrowWidth,
-                            TVector (&sums)[2]) {
+[[gnu::always_inline]] inline void SumNarrowBlocks(const std::uint64_t* columnSums,
+                                                   const std::int32_t* bounds,
+                                                   std::int32_t narrowWidth, TVector (&sums)[2]) {
   sums[0] = SumNarrowBlock(columnSums, bounds, narrowWidth);
   sums[1] = SumNarrowBlock(columnSums, bounds + 1, narrowWidth);
 }
@@ -196,12 +204,16 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
 // and the one after it into right, every channel in a 16-bit lane, the first VectorBytes / 8
 // columns in the first register of each. The window of those columns (when VectorBytes is 64)
 // serves levels that fetch with permutes; this one fetches pair by pair.
-[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row, const std::int32_t* positions, const TPairWindow&,
-                                    TVector (&left)[2], TVector (&right)[2]) {
-  #pragma GCC unroll 2
+[[gnu::always_inline]] inline void GatherPixelPairsAsWords(const std::uint32_t* row,
+                                                           const std::int32_t* positions,
+                                                           const TPairWindow&, TVector (&left)[2],
+                                                           TVector (&right)[2]) {
+#pragma GCC unroll 2
   for (int half = 0; half < 2; ++half) {
-    const TVector first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[2 * half]));
-    const TVector second = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[2 * half + 1]));
+    const TVector first =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[2 * half]));
+    const TVector second =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + positions[2 * half + 1]));
     // (left 0, left 1, right 0, right 1)
     const TVector pairs = _mm_unpacklo_epi32(first, second);
     left[half] = _mm_unpacklo_epi8(pairs, Zero());

@@ -12,12 +12,15 @@ namespace {
 
 std::int32_t Term(std::uint8_t sample, std::int16_t coefficient) {
   // The byte s ^ 128 twice, read as a signed 16-bit number.
-  const auto spread = static_cast<std::int16_t>(static_cast<std::uint16_t>((sample ^ 0x80u) * 0x101u));
+  const auto spread =
+      static_cast<std::int16_t>(static_cast<std::uint16_t>((sample ^ 0x80u) * 0x101u));
   // An arithmetic shift: the high half of the 32-bit product, rounded down.
   return (spread * coefficient) >> 16;
 }
 
-std::uint8_t Colour(std::int32_t sum) { return static_cast<std::uint8_t>(std::clamp(sum, -128, 127) + 128); }
+std::uint8_t Colour(std::int32_t sum) {
+  return static_cast<std::uint8_t>(std::clamp(sum, -128, 127) + 128);
+}
 
 }  // namespace
 
