@@ -199,6 +199,15 @@ int SinksOf(GstElement* pipeline) {
   return sinks;
 }
 
+// Renders FILE in the active graph and returns what was written to standard error meanwhile,
+// where the graph names each stream it finds no decoder for.
+std::string RenderedErrorOutput(testing::TPlaybackGraph& playback, const QString& file) {
+  playback.FilterGraph.SetActive(true);
+  ::testing::internal::CaptureStderr();
+  playback.FilterGraph.RenderFile(file);
+  return ::testing::internal::GetCapturedStderr();
+}
+
 class DecoderChoiceTest : public ::testing::TestWithParam<TDecoderCase> {};
 
 TEST_P(DecoderChoiceTest, AStreamPlaysWhenADecoderDecodesItAndIsSetAsideAndNamedWhenNoneDoes) {
@@ -212,10 +221,7 @@ TEST_P(DecoderChoiceTest, AStreamPlaysWhenADecoderDecodesItAndIsSetAsideAndNamed
   }
 
   testing::TPlaybackGraph playback;
-  playback.FilterGraph.SetActive(true);
-  ::testing::internal::CaptureStderr();
-  playback.FilterGraph.RenderFile(file);
-  const std::string errorOutput = ::testing::internal::GetCapturedStderr();
+  const std::string errorOutput = RenderedErrorOutput(playback, file);
 
   int width = 0;
   int height = 0;
@@ -250,10 +256,7 @@ TEST(DecoderChoiceOfAlternativesTest,
   ASSERT_GT(switchedOff.Count(), 0u);
 
   testing::TPlaybackGraph playback;
-  playback.FilterGraph.SetActive(true);
-  ::testing::internal::CaptureStderr();
-  playback.FilterGraph.RenderFile(file);
-  const std::string errorOutput = ::testing::internal::GetCapturedStderr();
+  const std::string errorOutput = RenderedErrorOutput(playback, file);
 
   int width = 0;
   int height = 0;

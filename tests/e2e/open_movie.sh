@@ -6,49 +6,23 @@
 # exit.
 #   open_movie.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
-source "$(dirname "$0")/screen_checks.sh"
-source "$(dirname "$0")/private_home.sh"
-
-program=$1
-request_close=$2
-work=$3
+source "$(dirname "$0")/x_server_script.sh" "$@"
 
 require_tools xdotool xprop import convert gst-launch-1.0
-require_x_display
 
 # The program must use the X server, whatever platform the unit tests were told to use.
 unset QT_QPA_PLATFORM
+fresh_private_home "$work"
 
-rm -rf "$work"
-mkdir -p "$work"
-use_private_home "$work"
-
-
-# A 4:3 movie whose halves differ, so a picture upside down or in the wrong place shows:
-# orange above, blue below; MPEG-4 at 10 frames a second for 20 seconds, no sound.
 movie="$work/two halves.avi"
-gst-launch-1.0 -q \
-  videotestsrc pattern=solid-color foreground-color=0xffe08020 num-buffers=200 \
-  ! video/x-raw,format=I420,width=320,height=120,framerate=10/1 \
-  ! videobox bottom=-120 fill=blue ! video/x-raw,width=320,height=240 \
-  ! avenc_mpeg4 bitrate=2000000 ! avimux ! filesink location="$movie"
+make_two_halves_movie "$movie"
 
 "$program" >"$work/program.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 window=$(wait_for_window '^Quadrelle Demo$' 30) || fail "the main window did not appear"
-# The first click may land before the window takes input; a second one is harmless.
-dialog=""
-for attempt in 1 2 3; do
-  xdotool mousemove --window "$window" 41 16 click 1
-  dialog=$(wait_for_window '^Open Movie$' 5) && break
-done
-[ -n "$dialog" ] || fail "the file dialog did not open"
-
-xdotool type --delay 20 "$movie"
-sleep 0.5
-xdotool key Return
+open_through_dialog "$window" "$movie"
 
 caption=""
 for ((tick = 0; tick < 300; tick++)); do
@@ -117,8 +91,6 @@ done
 [ -n "$dialog_closed" ] || fail "the file dialog did not close"
 [ "$(xdotool getwindowname "$window")" = "320 x 240" ] || fail "closing the dialog changed the window"
 
-close_and_wait "$request_close" "$window" "$pid"
+expect_clean_close "$request_close" "$window" "$pid"
 trap - EXIT
-[ -n "$status" ] || { kill "$pid"; fail "the program did not end after its window was closed"; }
-[ "$status" = 0 ] || fail "the program ended with status $status"
 echo "PASS: opened, showed and closed \"$movie\""

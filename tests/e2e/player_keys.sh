@@ -8,29 +8,17 @@
 # the user's is the test's own.
 #   player_keys.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
-source "$(dirname "$0")/screen_checks.sh"
-
-program=$1
-request_close=$2
-work=$3
+source "$(dirname "$0")/x_server_script.sh" "$@"
 
 require_tools xdotool xprop xwininfo import identify convert gst-launch-1.0 openbox
-require_x_display
 unset QT_QPA_PLATFORM
 
-rm -rf "$work"
-mkdir -p "$work/home" "$work/config" "$work/pictures"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+fresh_private_home "$work"
+pictures=$HOME/Pictures
 
-# Orange above, blue below, 20 s, so that a snapshot upside down or of another size shows.
+# A snapshot upside down or of another size shows in this movie.
 movie="$work/two halves.avi"
-gst-launch-1.0 -q \
-  videotestsrc pattern=solid-color foreground-color=0xffe08020 num-buffers=200 \
-  ! video/x-raw,format=I420,width=320,height=120,framerate=10/1 \
-  ! videobox bottom=-120 fill=blue ! video/x-raw,width=320,height=240 \
-  ! avenc_mpeg4 bitrate=2000000 ! avimux ! filesink location="$movie"
+make_two_halves_movie "$movie"
 
 # wait_for DESCRIPTION SECONDS COMMAND...: until the command succeeds, or fails the test.
 wait_for() {
@@ -69,10 +57,10 @@ sleep 1
 xdotool search --onlyvisible --name '^Open Movie$' >/dev/null 2>&1 && fail "Space opened the file dialog"
 
 press s
-wait_for "S wrote no snapshot" 10 compgen -G "$work/pictures/two halves-0m0?s.png" >/dev/null
+wait_for "S wrote no snapshot" 10 compgen -G "$pictures/two halves-0m0?s.png" >/dev/null
 press s
-wait_for "a second S wrote no second snapshot" 10 compgen -G "$work/pictures/two halves-0m0?s-2.png" >/dev/null
-for snapshot in "$work"/pictures/*.png; do
+wait_for "a second S wrote no second snapshot" 10 compgen -G "$pictures/two halves-0m0?s-2.png" >/dev/null
+for snapshot in "$pictures"/*.png; do
   [ "$(identify -format '%w x %h' "$snapshot")" = "320 x 240" ] || fail "$snapshot is not of the movie's size"
   grep -qF "$snapshot" "$work/program.log" || fail "standard output does not name $snapshot"
   # MPEG-4 blurs colours a little.
@@ -111,9 +99,7 @@ wait_for "F did not fill the screen (${screen/ / x })" 10 window_size_is ${scree
 press Escape
 wait_for "Escape did not leave full screen" 10 window_size_is 757 624
 
-close_and_wait "$request_close" "$window" "$pid"
+expect_clean_close "$request_close" "$window" "$pid"
 kill "$window_manager" 2>/dev/null || true
 trap - EXIT
-[ -n "$status" ] || { kill "$pid"; fail "the program did not end after its window was closed"; }
-[ "$status" = 0 ] || fail "the program ended with status $status"
 echo "PASS: played, paused, saved snapshots, kept the volume and went full screen with \"$movie\""

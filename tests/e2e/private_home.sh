@@ -16,3 +16,11 @@ use_private_home() {
   # Where the desktop says the pictures go.
   echo 'XDG_PICTURES_DIR="$HOME/Pictures"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 }
+
+# fresh_private_home WORK: WORK emptied, then made the private home as above, so that nothing a
+# previous run left there decides this one.
+fresh_private_home() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  use_private_home "$1"
+}

@@ -7,48 +7,26 @@
 # log and the letterboxed picture on a screenshot, then closing the window for a clean exit.
 #   software_gl_video.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
-source "$(dirname "$0")/screen_checks.sh"
-source "$(dirname "$0")/private_home.sh"
+source "$(dirname "$0")/x_server_script.sh" "$@"
 
-program=$1
-request_close=$2
-work=$3
-
-for tool in xdotool import convert gst-launch-1.0; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool (scripts/install-deps --tests)" >&2; exit 1; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "no X display: run under an X server (on_x_server.sh)" >&2; exit 1; }
+require_tools xdotool import convert gst-launch-1.0
 
 unset QT_QPA_PLATFORM QUADRELLE_VIDEO_SINK GST_GL_WINDOW GST_GL_PLATFORM GST_GL_API
-rm -rf "$work"
-mkdir -p "$work"
-use_private_home "$work"
+fresh_private_home "$work"
 
-# A 4:3 movie, orange above and blue below, so a picture upside down or misplaced shows; 20 s,
-# long enough to be playing when the screen is read.
 movie="$work/two halves.avi"
-gst-launch-1.0 -q \
-  videotestsrc pattern=solid-color foreground-color=0xffe08020 num-buffers=200 \
-  ! video/x-raw,format=I420,width=320,height=120,framerate=10/1 \
-  ! videobox bottom=-120 fill=blue ! video/x-raw,width=320,height=240 \
-  ! avenc_mpeg4 bitrate=2000000 ! avimux ! filesink location="$movie"
+make_two_halves_movie "$movie"
 
 # shows_the_movie FORCED EXPECTED: plays the movie with QUADRELLE_VIDEO_SINK=FORCED (empty:
 # unset), expects the log to name one of the EXPECTED renderers ("xv|self") and the video window
 # to show the picture.
 shows_the_movie() {
-  local forced=$1 expected=$2 log=$work/program.log pid window="" choice tick
+  local forced=$1 expected=$2 log=$work/program.log pid window choice
   env ${forced:+QUADRELLE_VIDEO_SINK=$forced} GST_DEBUG=quadrelle-graph:4 GST_DEBUG_NO_COLOR=1 \
     QUADRELLE_FRAME_COUNTS=1 "$program" "$movie" >"$log" 2>&1 &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
-  for ((tick = 0; tick < 300; tick++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    window=$(xdotool search --onlyvisible --name '^320 x 240$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window shows the movie's caption \"320 x 240\""
+  window=$(wait_for_window '^320 x 240$' 30 "$pid") || fail "no window shows the movie's caption \"320 x 240\""
   choice=$(sed -n 's/.*video renderer: \([a-z]*\),.*/\1/p' "$log" | head -1)
   [[ "|$expected|" == *"|$choice|"* ]] ||
     fail "QUADRELLE_VIDEO_SINK=\"$forced\": the renderer chosen is \"$choice\", not one of $expected"
@@ -68,10 +46,8 @@ video_window_right_bar 340 112 0 0 0
 CHECKS
   ((failures == 0)) || fail "$choice: $failures screen checks failed (screenshot: $work/screen.png)"
 
-  close_and_wait "$request_close" "$window" "$pid"
+  expect_clean_close "$request_close" "$window" "$pid"
   trap - EXIT
-  [ -n "$status" ] || { kill "$pid"; fail "the program did not end after its window was closed"; }
-  [ "$status" = 0 ] || fail "the program ended with status $status"
   if [ "$choice" = self ]; then
     grep -q '^frames painted VideoWindow [1-9]' "$log" || fail "the video window painted no frame"
   fi

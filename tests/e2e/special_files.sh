@@ -4,20 +4,11 @@
 # answers: Ctrl+Q ends it after the first, SIGTERM while the box of the second is up.
 #   special_files.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
-source "$(dirname "$0")/screen_checks.sh"
-source "$(dirname "$0")/private_home.sh"
-
-program=$1
-request_close=$2
-work=$3
+source "$(dirname "$0")/x_server_script.sh" "$@"
 
 require_tools xdotool
-require_x_display
 unset QT_QPA_PLATFORM
-
-rm -rf "$work"
-mkdir -p "$work"
-use_private_home "$work"
+fresh_private_home "$work"
 # The message box carries the program's name.
 box_title="^$(basename "$program")\$"
 
@@ -55,15 +46,7 @@ ln -s /dev/zero "$zeros"
 "$program" >"$work/program.log" 2>&1 &
 pid=$!
 window=$(wait_for_window '^Quadrelle Demo$' 30) || fail "the main window did not appear"
-dialog=""
-for attempt in 1 2 3; do
-  xdotool mousemove --window "$window" 41 16 click 1
-  dialog=$(wait_for_window '^Open Movie$' 5) && break
-done
-[ -n "$dialog" ] || fail "the file dialog did not open"
-xdotool type --delay 20 "$zeros"
-sleep 0.5
-xdotool key Return
+open_through_dialog "$window" "$zeros"
 wait_for_window "$box_title" 30 >/dev/null || fail "no message box for /dev/zero"
 [ "$(xdotool getwindowname "$window")" = "Quadrelle Demo" ] || fail "the caption changed"
 kill -TERM "$pid"

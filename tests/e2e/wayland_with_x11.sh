@@ -9,19 +9,12 @@
 # the window must close with a clean exit.
 #   wayland_with_x11.sh PROGRAM REQUEST-CLOSE WORK-DIRECTORY
 set -euo pipefail
-source "$(dirname "$0")/screen_checks.sh"
-source "$(dirname "$0")/private_home.sh"
-
-program=$1
-request_close=$2
-work=$3
+source "$(dirname "$0")/x_server_script.sh" "$@"
 
 require_tools weston xdotool import convert gst-launch-1.0
-require_x_display
 
-rm -rf "$work"
-mkdir -p "$work/graphs"
-use_private_home "$work"
+fresh_private_home "$work"
+mkdir "$work/graphs"
 # The platform the desktop's session gives: Qt chooses X11 itself.
 unset QT_QPA_PLATFORM GST_GL_WINDOW GST_GL_PLATFORM GST_GL_API
 export XDG_SESSION_TYPE=wayland
@@ -51,13 +44,7 @@ start_headless_weston "$work" || fail "the compositor did not start"
 "$program" "$movie" >"$work/program.log" 2>&1 &
 pid=$!
 
-window=""
-for ((tick = 0; tick < 300; tick++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  window=$(xdotool search --onlyvisible --name '^160 x 120$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(wait_for_window '^160 x 120$' 30 "$pid") || true
 kill -0 "$pid" 2>/dev/null || fail "the program ended while it opened the movie"
 [ -n "$window" ] || fail "no window on the X server shows the movie's caption \"160 x 120\""
 # Seconds of playback, in which a renderer on the wrong display would have failed.
@@ -78,7 +65,5 @@ video_window_right_bar 340 112 0 0 0
 CHECKS
 ((failures == 0)) || fail "$failures screen checks failed (screenshot: $work/screen.png)"
 
-close_and_wait "$request_close" "$window" "$pid"
-[ -n "$status" ] || fail "the program did not end after its window was closed"
-[ "$status" = 0 ] || fail "the program ended with status $status"
+expect_clean_close "$request_close" "$window" "$pid"
 echo "PASS: the movie played on X11 beside a Wayland compositor"
