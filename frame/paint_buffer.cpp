@@ -18,6 +18,8 @@ void PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stag
   if (frameBitmap->Width() == 0) return;
   std::vector<TDrawTarget> targets;
   std::vector<TClearedBars*> keptBars;
+  targets.reserve(stages.size());
+  keptBars.reserve(stages.size());
   for (const TStagePaint& stage : stages) {
     if (stage.Width <= 0 || stage.Height <= 0) continue;
     targets.push_back({stage.BackBuffer,

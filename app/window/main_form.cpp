@@ -233,10 +233,9 @@ void TMainForm::Button1Click() {
 // movie is neither, and the key or a click must still set it going. At the end the graph still
 // plays, with nothing left to play, so it goes back to the start.
 void TMainForm::TogglePause() {
-  if (PlayState.Playback() == pbEnded) {
-    if (const std::optional<TPlayingPosition> playing = FilterGraph.PlayingPosition())
-      playing->SeekTo(0);
-  } else if (FilterGraph.Playing())
+  if (PlayState.Playback() == pbEnded)
+    playerCommands_->SeekToStart();
+  else if (FilterGraph.Playing())
     FilterGraph.Pause();
   else if (FilterGraph.Rendered())
     FilterGraph.Play();

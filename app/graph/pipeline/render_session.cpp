@@ -32,10 +32,9 @@ TGstCapsHandle StreamCapsOf(GstPad* pad) {
   return caps;
 }
 
-TMediaKind MediaKindOf(GstPad* pad) {
-  const TGstCapsHandle caps = StreamCapsOf(pad);
-  if (!caps || gst_caps_is_empty(caps.Get()) || gst_caps_is_any(caps.Get())) return mkOther;
-  const std::string_view name = gst_structure_get_name(gst_caps_get_structure(caps.Get(), 0));
+TMediaKind MediaKindOf(const GstCaps* caps) {
+  if (!caps || gst_caps_is_empty(caps) || gst_caps_is_any(caps)) return mkOther;
+  const std::string_view name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
   // Motion JPEG is a stream of still images: "image/jpeg".
   if (name.starts_with("video/") || name.starts_with("image/")) return mkVideo;
   if (name.starts_with("audio/")) return mkAudio;
@@ -171,7 +170,7 @@ GstElement* TRenderSession::AddStandIn(GstElement* element, const TElementKind& 
 }
 
 void TRenderSession::SplitterPadAdded(GstElement*, GstPad* pad, gpointer self) {
-  const TMediaKind kind = MediaKindOf(pad);
+  const TMediaKind kind = MediaKindOf(StreamCapsOf(pad).Get());
   if (kind != mkOther) static_cast<TRenderSession*>(self)->AddStream(pad, kind);
 }
 
@@ -232,6 +231,10 @@ void TRenderSession::ForgetStreams() {
     }
   missingDecoders_.clear();
   groupOpen_ = allPadsAdded_ = videoDecoderTaken_ = refused_ = false;
+  // The streams that come after a stop are counted afresh, and no output may still name one of
+  // the streams just freed: a new one made at the same address would pass for it.
+  videoOutput_.Linked = soundOutput_.Linked = nullptr;
+  newestVideo_ = newestSound_ = group_ = 0;
 }
 
 void TRenderSession::SplitterNoMorePads(GstElement*, gpointer self) {
@@ -264,8 +267,8 @@ void TRenderSession::StreamDecoded(GstElement* decoder, GstPad* pad, gpointer se
   }
   if (found == nullptr) return;
   TStream& stream = *found;
-  if (MediaKindOf(pad) != stream.Kind) return;
   const TGstCapsHandle caps = StreamCapsOf(pad);
+  if (MediaKindOf(caps.Get()) != stream.Kind) return;
   if (IsRaw(caps.Get()))
     stream.Session->ConnectOutput(stream, pad);
   else
