@@ -32,6 +32,7 @@ settle=2
 window=7
 ticksPerSecond=$(getconf CLK_TCK)
 source "$(dirname "$0")/../tests/e2e/private_home.sh"
+source "$(dirname "$0")/../tests/e2e/screen_checks.sh"
 use_private_home "$work"
 if [ -n "$xvfb" ]; then
   export QT_QPA_PLATFORM=xcb
@@ -166,16 +167,6 @@ memory_line="${xvfb:+xvfb-}4096-huffyuv peak_resident_mb program $program_peak g
 #   opens_memory FORCED-SINK: prints "<renderer> <KB after 5> <KB after 50>"
 resident_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status"; }
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
-# wait_for_window NAME [SECONDS]: prints the id of the first visible window of that name.
-wait_for_window() {
-  local tick id
-  for ((tick = 0; tick < ${2:-30} * 10; tick++)); do
-    id=$(window_of "$1")
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 opens_memory() {
   local forced=$1 movie=$work/opens.avi pid window open attempt tick few="" many=""
   [ -f "$movie" ] || gst-launch-1.0 -q videotestsrc num-buffers=20 \
@@ -183,7 +174,7 @@ opens_memory() {
   env ${forced:+QUADRELLE_VIDEO_SINK=$forced} GST_DEBUG=quadrelle-graph:4 GST_DEBUG_NO_COLOR=1 "$program" \
     >"$work/opens.log" 2>&1 &
   pid=$!
-  window=$(wait_for_window '^Quadrelle Demo$') || { echo "opens: the window did not appear" >&2; kill "$pid"; return 1; }
+  window=$(wait_for_window '^Quadrelle Demo$' 30 "$pid") || { echo "opens: the window did not appear" >&2; kill "$pid"; return 1; }
   for ((open = 1; open <= 51; ++open)); do
     # A click on "Open", as a user opens a movie. The name's completion list of the last dialog
     # may still be up on a bare server, and the first click only closes it.
@@ -268,7 +259,7 @@ if [ -n "$xvfb" ]; then
 fi
 [ -n "$xvfb" ] && exit "$status"
 
-if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1600x1200x24" "$0" --xvfb "$program" || { echo "the run under Xvfb failed or missed a target" >&2; status=1; }
+if command -v Xvfb >/dev/null; then
+  "$(dirname "$0")/../tests/e2e/on_x_server.sh" 1600x1200x24 "$0" --xvfb "$program" || { echo "the run under Xvfb failed or missed a target" >&2; status=1; }
 fi
 exit "$status"

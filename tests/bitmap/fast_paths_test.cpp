@@ -109,9 +109,7 @@ TEST_P(FastPathTest, BlockAveragesAreBoxAveragesOfTheSameBlocks) {
 // A frame shrunk by less than half: blocks of 1 or 2 pixels each way, the last column a block of
 // its own or not, down to a single destination column or row.
 TEST_P(FastPathTest, BlockAveragesOfOneOrTwoPixelsAreBoxAverages) {
-  for (const std::uint32_t seed : testing::Seeds(400)) {
-    SCOPED_TRACE(testing::SeedTrace(seed));
-    std::mt19937 random(seed);
+  for (auto&& [seed, random] : testing::SeededCases(400)) {
     const TFixed stepX = RandomStep(random, 1);
     const TFixed stepY = RandomStep(random, 1);
     ExpectBoxAveragesOfRandomDraw(random, stepX, stepY, Between(random, 1, 70),

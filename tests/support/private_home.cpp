@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/path_text.h"
+
 namespace quadrelle::testing {
 
 namespace {
 
 TPrivateHome* current = nullptr;
-
-QString Text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 void Set(const char* name, const std::filesystem::path& value) {
   qputenv(name, QByteArray::fromStdString(value.string()));
@@ -24,7 +24,7 @@ void Set(const char* name, const std::filesystem::path& value) {
 // Whether the path is the folder or lies in it.
 bool Inside(const QString& path, const std::filesystem::path& folder) {
   const QString cleaned = QDir::cleanPath(path);
-  const QString root = Text(folder);
+  const QString root = PathText(folder);
   return cleaned == root || cleaned.startsWith(root + QLatin1Char('/'));
 }
 
@@ -80,7 +80,8 @@ void TPrivateHome::Enter() const {
   Set("XDG_CACHE_HOME", Path() / ".cache");
   Set("XDG_RUNTIME_DIR", Runtime(Path()));
   // The settings' folder is read from the environment only once; a later home has to say so.
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Text(Configuration(Path())));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     PathText(Configuration(Path())));
 }
 
 }  // namespace quadrelle::testing

@@ -132,7 +132,7 @@ class TBlockAveragePlan {
 
   void Draw(std::uint64_t* sums, std::uint64_t* blockEnds) const {
     const fast_paths::TBlockAverageJob job = Job(sums, blockEnds);
-    if (!pairPositions_.empty())
+    if (SmallBlocks())
       fast_paths::Bound().Passes->AverageSmallBlocks(job);
     else if (lanes16_)
       fast_paths::Bound().Passes->AverageBlocksIn16BitLanes(job);
