@@ -4,6 +4,7 @@
 
 #include "contender_registry.h"
 #include "quadrelle/bitmap32.h"
+#include "read_through.h"
 
 namespace quadrelle::bench {
 
@@ -30,6 +31,14 @@ TPass MemoryFloor(const TScalingWorkload& workload, std::span<const TColor32> fr
   };
 }
 
+// What no path that averages every pixel of the frame can beat, whether it draws the stages one
+// by one or all in one walk: the frame read once, and nothing written. The frame's own pixels
+// are random, so a frame of zeros of its size stands in for it.
+TPass ReadOnce(const TScalingWorkload&, std::span<const TColor32> frame) {
+  auto zeros = std::make_shared<std::vector<TColor32>>(frame.size());
+  return [zeros] { ReadThrough(zeros->data(), zeros->size() * sizeof(TColor32)); };
+}
+
 // The bytes of one delivered frame copied once, in one piece, from a buffer and into a bitmap
 // allocated the way capture's are, so both copies meet the same alignment.
 TPass FrameMemcpy(const TCaptureWorkload& workload) {
@@ -50,6 +59,7 @@ TPass FrameMemcpy(const TCaptureWorkload& workload) {
 
 void RegisterMemoryFloor() {
   RegisterScalingContender("floor", MemoryFloor);
+  RegisterScalingContender("floor_once", ReadOnce);
   RegisterCaptureContender("memcpy", FrameMemcpy);
 }
 

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "contender_registry.h"
+#include "read_through.h"
 
 namespace quadrelle::bench {
 
@@ -103,18 +103,13 @@ void TimePipeline(benchmark::State& state, const TPipelineWorkload& workload,
   gst_buffer_unref(frame);
 }
 
-// The frame's bytes are scanned by the C library's memchr, which streams them with the widest
-// vectors the processor has and writes nothing. A frame of zeros, searched for a 1, is read to
-// its end, `reads` times.
+// The frame's bytes read to their end, `reads` times.
 void TimeReadFloor(benchmark::State& state, const TPipelineWorkload& workload, std::size_t reads) {
   const std::vector<TColor32> frame(static_cast<std::size_t>(workload.FrameWidth) *
                                     static_cast<std::size_t>(workload.FrameHeight));
   const std::size_t bytes = frame.size() * sizeof(TColor32);
   for (auto _ : state)
-    for (std::size_t read = 0; read < reads; ++read) {
-      benchmark::ClobberMemory();
-      benchmark::DoNotOptimize(std::memchr(frame.data(), 1, bytes));
-    }
+    for (std::size_t read = 0; read < reads; ++read) ReadThrough(frame.data(), bytes);
 }
 
 }  // namespace

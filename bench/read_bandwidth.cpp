@@ -3,12 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "contender_registry.h"
+#include "read_through.h"
 
 namespace quadrelle::bench {
 
@@ -20,10 +20,7 @@ constexpr std::size_t ReadBytes = std::size_t{512} << 20;
 
 void TimeRead(benchmark::State& state) {
   const std::vector<unsigned char> buffer(ReadBytes);
-  for (auto _ : state) {
-    benchmark::ClobberMemory();
-    benchmark::DoNotOptimize(std::memchr(buffer.data(), 1, buffer.size()));
-  }
+  for (auto _ : state) ReadThrough(buffer.data(), buffer.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(ReadBytes));
 }
