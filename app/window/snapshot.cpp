@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/window/clock_text.h"
 #include "frame/bitmap_lock.h"
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/exceptions.h"
@@ -47,13 +48,8 @@ QString SnapshotFolder() {
 
 QString SnapshotBaseName(const QString& movieFileName, std::int64_t positionNanoseconds) {
   const std::int64_t seconds = std::max<std::int64_t>(positionNanoseconds, 0) / 1'000'000'000;
-  const std::int64_t minutes = seconds / 60;
-  const QString position = minutes < 60 ? QStringLiteral("%1m%2s").arg(minutes).arg(
-                                              seconds % 60, 2, 10, QLatin1Char('0'))
-                                        : QStringLiteral("%1h%2m%3s")
-                                              .arg(minutes / 60)
-                                              .arg(minutes % 60, 2, 10, QLatin1Char('0'))
-                                              .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  const QString position = ClockText(
+      seconds, seconds >= 3600, {QStringLiteral("h"), QStringLiteral("m"), QStringLiteral("s")});
   return QFileInfo(movieFileName).completeBaseName() + QLatin1Char('-') + position;
 }
 
