@@ -7,11 +7,9 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -54,7 +52,6 @@ TMainForm::TMainForm(QWidget* parent)
   CreateControls();
   CreateOpenDialog();
   ConnectComponents();
-  CreateShortcuts();
   CreatePlayerControls();
   PlaceWindow();
   setAcceptDrops(true);
@@ -157,24 +154,6 @@ void TMainForm::CreatePlayerControls() {
   new TPlayerKeys(*this, *playerCommands_);
 }
 
-// The keys a desktop user reaches for. None of them is one the focused button or the position
-// bar answers to. Queued like the button's click, for the same reason.
-void TMainForm::CreateShortcuts() {
-  const auto bind = [this](QKeySequence keys, void (TMainForm::*command)(),
-                           Qt::ShortcutContext context) {
-    auto* shortcut = new QShortcut(keys, this);
-    shortcut->setContext(context);
-    connect(shortcut, &QShortcut::activated, this, command, Qt::QueuedConnection);
-  };
-  bind(QKeySequence(Qt::CTRL | Qt::Key_O), &TMainForm::Button1Click, Qt::WindowShortcut);
-  bind(QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainForm::CloseWindow, Qt::WindowShortcut);
-  bind(QKeySequence(Qt::CTRL | Qt::Key_W), &TMainForm::CloseWindow, Qt::WindowShortcut);
-  // The keyboard's play/pause key, which desktops deliver as "play" or "play/pause".
-  bind(QKeySequence(Qt::Key_MediaTogglePlayPause), &TMainForm::TogglePause,
-       Qt::ApplicationShortcut);
-  bind(QKeySequence(Qt::Key_MediaPlay), &TMainForm::TogglePause, Qt::ApplicationShortcut);
-}
-
 void TMainForm::PlaceWindow() {
   resize(kDesignClientSize);
   AlignControls();
@@ -240,8 +219,6 @@ void TMainForm::TogglePause() {
   else if (FilterGraph.Rendered())
     FilterGraph.Play();
 }
-
-void TMainForm::CloseWindow() { close(); }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();

@@ -102,8 +102,6 @@ class TMainForm : public QWidget {
   void CreateControls();
   void CreateOpenDialog();
   void ConnectComponents();
-  void CreateShortcuts();
-  void CloseWindow();
   void OpenDroppedMovie(const QUrl& url);
   void PlaceWindow();
   void AlignControls();

@@ -46,6 +46,17 @@ void TPlayerKeys::BindKeys() {
   };
   TMainForm& form = form_;
   TPlayerCommands& commands = commands_;
+  bind(QKeySequence(Qt::CTRL | Qt::Key_O), [&form] { form.Button1Click(); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_Q), [&form] { form.close(); });
+  bind(QKeySequence(Qt::CTRL | Qt::Key_W), [&form] { form.close(); });
+  // The keyboard's play/pause key, which desktops deliver as "play" or "play/pause", works
+  // from the program's dialogs too.
+  bind(
+      QKeySequence(Qt::Key_MediaTogglePlayPause), [&form] { form.TogglePause(); }, rpOnce,
+      Qt::ApplicationShortcut);
+  bind(
+      QKeySequence(Qt::Key_MediaPlay), [&form] { form.TogglePause(); }, rpOnce,
+      Qt::ApplicationShortcut);
   bind(QKeySequence(Qt::Key_Space), [&form] { form.TogglePause(); });
   bind(QKeySequence(Qt::Key_K), [&form] { form.TogglePause(); });
   const struct {
