@@ -3,6 +3,7 @@
 // seed alone, so a failure names the seed that replays it.
 
 #include "quadrelle_internal/fast_paths.h"
+#include "quadrelle_internal/mean_factors.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,24 @@ TEST(FastPathBindingTest, TheKernelBindingChoosesTheFastPathsFromTheSameFeatures
   if (BoundFastPathLevel() != fpNone) {
     EXPECT_TRUE(FastBlockAverage(draw));
     EXPECT_EQ(destination, 0x00000002u);  // (1 + 2 + 3 + 4) / 4 in the blue lane
+  }
+}
+
+// The two factors make BoxAverage's mean of every sum a block of their area can have, and every
+// area of the grouped draws' usual sizes has them, so that their means take the shorter way.
+TEST(MeanFactorsTest, TheFactorsMakeTheMeanOfEverySumOfTheirArea) {
+  for (std::uint32_t area = 1; area <= LargestAreaWithMeanFactors; ++area) {
+    const TMeanFactors factors = MeanFactorsOf(area);
+    if (factors.First == 0) {
+      EXPECT_TRUE(area <= 2 || area > 200) << "area " << area;
+      continue;
+    }
+    const std::uint64_t scale = 0x1000000u / area;
+    for (std::uint32_t sum = 0; sum <= 255 * area; ++sum) {
+      const std::uint32_t high = sum * factors.First >> 16;
+      ASSERT_EQ(high * factors.Second >> 16, sum * scale >> 24)
+          << "area " << area << " sum " << sum;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "fast_path_binding.h"
 #include "quadrelle/fixed_math.h"
 #include "quadrelle_internal/fast_paths.h"
+#include "quadrelle_internal/mean_factors.h"
 
 namespace quadrelle {
 
@@ -62,29 +63,45 @@ class TBlockAveragePlan {
     // come in at most two widths and two heights, and four reciprocals serve the whole draw.
     const std::int32_t narrowWidth = draw.StepX >> 16;
     const std::int32_t shortHeight = draw.StepY >> 16;
-    std::uint32_t reciprocals[2][2];
+    std::uint64_t areas[2][2];
     for (std::int32_t extraRow = 0; extraRow < 2; ++extraRow)
       for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn)
-        reciprocals[extraRow][extraColumn] =
-            Reciprocal(static_cast<std::uint64_t>(narrowWidth + extraColumn) *
-                       static_cast<std::uint64_t>(shortHeight + extraRow));
-    scales_.resize(2 * 4 * paddedWidth);
-    for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
-      std::uint32_t* rowScales = scales_.data() + extraRow * 4 * paddedWidth;
-      for (std::int32_t i = 0; i < draw.Width; ++i) {
-        const std::int32_t extraColumn = columnBounds_[i + 1] - columnBounds_[i] - narrowWidth;
-        std::fill(rowScales + 4 * i, rowScales + 4 * i + 4, reciprocals[extraRow][extraColumn]);
+        areas[extraRow][extraColumn] = static_cast<std::uint64_t>(narrowWidth + extraColumn) *
+                                       static_cast<std::uint64_t>(shortHeight + extraRow);
+    // The value of each block for each of its rows' two heights, in four lanes.
+    auto fillPerBlock = [&](auto* values, auto valueOfArea) {
+      for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
+        auto* rowValues = values + extraRow * 4 * paddedWidth;
+        for (std::int32_t i = 0; i < draw.Width; ++i) {
+          const std::int32_t extraColumn = columnBounds_[i + 1] - columnBounds_[i] - narrowWidth;
+          std::fill(rowValues + 4 * i, rowValues + 4 * i + 4,
+                    valueOfArea(areas[extraRow][extraColumn]));
+        }
       }
-    }
+    };
+    scales_.resize(2 * 4 * paddedWidth);
+    fillPerBlock(scales_.data(), Reciprocal);
 
     lanes16_ = static_cast<std::uint64_t>(widestBlock) * static_cast<std::uint64_t>(tallestBlock) <=
                LargestAreaFor16BitLanes;
     if (Groupable()) {
-      // Blocks at least 2 columns wide have scales below 2^24, whose two parts fit 16 bits each.
+      // Blocks at least 2 columns wide have scales below 2^24, whose two parts fit 16 bits each;
+      // the two factors, where every area has them, take fewer operations.
+      meansByFactors_ = true;
+      for (const auto& areasOfHeight : areas)
+        for (const std::uint64_t area : areasOfHeight)
+          meansByFactors_ = meansByFactors_ && MeanFactorsOf(area).First != 0;
       scaleWords_.resize(2 * scales_.size());
-      for (std::size_t k = 0; k < scales_.size(); ++k) {
-        scaleWords_[k] = static_cast<std::uint16_t>(scales_[k] >> 8);
-        scaleWords_[scales_.size() + k] = static_cast<std::uint16_t>((scales_[k] & 0xFF) << 8);
+      std::uint16_t* firstWords = scaleWords_.data();
+      std::uint16_t* secondWords = scaleWords_.data() + scales_.size();
+      if (meansByFactors_) {
+        fillPerBlock(firstWords, [](std::uint64_t area) { return MeanFactorsOf(area).First; });
+        fillPerBlock(secondWords, [](std::uint64_t area) { return MeanFactorsOf(area).Second; });
+      } else {
+        for (std::size_t k = 0; k < scales_.size(); ++k) {
+          firstWords[k] = static_cast<std::uint16_t>(scales_[k] >> 8);
+          secondWords[k] = static_cast<std::uint16_t>((scales_[k] & 0xFF) << 8);
+        }
       }
     }
     if (SmallBlocks()) FillPairs();
@@ -120,8 +137,8 @@ class TBlockAveragePlan {
         draw_.StepX >> 16,
         draw_.StepY >> 16,
         {scales_.data(), scales_.data() + 4 * paddedWidth},
-        {ScaleWords(0, 0), ScaleWords(0, 1)},
-        {ScaleWords(1, 0), ScaleWords(1, 1)},
+        meansByFactors_,
+        {{MeanWords(0, 0), MeanWords(0, 1)}, {MeanWords(1, 0), MeanWords(1, 1)}},
         reinterpret_cast<std::uint8_t*>(sums),
         reinterpret_cast<std::uint8_t*>(blockEnds),
         pairPositions_.empty() ? nullptr : pairPositions_.data(),
@@ -181,9 +198,8 @@ class TBlockAveragePlan {
     return pairWeights_.data() + side * pairWeights_.size() / 2;
   }
 
-  // ScaleHighs (part 0) or ScaleLows (part 1) for blocks extraRow rows taller than the shortest;
-  // only grouped draws use them.
-  const std::uint16_t* ScaleWords(std::size_t part, std::size_t extraRow) const {
+  // The job's MeanWords[part][extraRow]; only grouped draws use them.
+  const std::uint16_t* MeanWords(std::size_t part, std::size_t extraRow) const {
     if (scaleWords_.empty()) return nullptr;
     return scaleWords_.data() + part * scales_.size() + extraRow * scales_.size() / 2;
   }
@@ -197,6 +213,7 @@ class TBlockAveragePlan {
   std::vector<std::uint16_t> pairWeights_;
   std::vector<fast_paths::TPairWindow> pairWindows_;
   bool lanes16_ = false;
+  bool meansByFactors_ = false;
   std::size_t sumsWords_ = 0;
   std::size_t blockEndsWords_ = 0;
 };
