@@ -101,12 +101,6 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
   left = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
   right = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
 }
-// Blue, red, green, alpha in the 16-bit lanes of each 64-bit entry, as PixelPairs orders them,
-// turned into blue, green, red, alpha.
-inline TVector WordsInPixelOrder(TVector v) {
-  const __m128i order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
-  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(order));
-}
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
 // the others odd's entry e - VectorBytes / 8.
@@ -124,6 +118,15 @@ inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks)
       _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(even, indices)),
                        _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(odd, indices)),
                        _mm256_castsi256_ps(indices)));
+}
+// Two registers of words below 256, blue, red, green, alpha in each 64-bit entry as PixelPairs
+// orders them, stored as the bytes of pixels, first's then second's. The pack works per half, so
+// the byte shuffle that puts each pixel's channels in order also leaves the halves to one permute.
+inline void StorePairOrderedWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
+  const __m128i order = _mm_setr_epi8(0, 2, 1, 3, 4, 6, 5, 7, 8, 10, 9, 11, 12, 14, 13, 15);
+  const TVector packed = _mm256_shuffle_epi8(_mm256_packus_epi16(first, second),
+                                             _mm256_broadcastsi128_si256(order));
+  Store(p, _mm256_permute4x64_epi64(packed, 0xD8));
 }
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
