@@ -124,8 +124,8 @@ inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks)
 // the byte shuffle that puts each pixel's channels in order also leaves the halves to one permute.
 inline void StorePairOrderedWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
   const __m128i order = _mm_setr_epi8(0, 2, 1, 3, 4, 6, 5, 7, 8, 10, 9, 11, 12, 14, 13, 15);
-  const TVector packed = _mm256_shuffle_epi8(_mm256_packus_epi16(first, second),
-                                             _mm256_broadcastsi128_si256(order));
+  const TVector packed =
+      _mm256_shuffle_epi8(_mm256_packus_epi16(first, second), _mm256_broadcastsi128_si256(order));
   Store(p, _mm256_permute4x64_epi64(packed, 0xD8));
 }
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
