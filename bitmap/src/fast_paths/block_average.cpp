@@ -63,24 +63,27 @@ class TBlockAveragePlan {
     // come in at most two widths and two heights, and four reciprocals serve the whole draw.
     const std::int32_t narrowWidth = draw.StepX >> 16;
     const std::int32_t shortHeight = draw.StepY >> 16;
-    std::uint64_t areas[2][2];
+    std::uint32_t reciprocals[2][2];
+    TMeanFactors factors[2][2];
     for (std::int32_t extraRow = 0; extraRow < 2; ++extraRow)
-      for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn)
-        areas[extraRow][extraColumn] = static_cast<std::uint64_t>(narrowWidth + extraColumn) *
-                                       static_cast<std::uint64_t>(shortHeight + extraRow);
-    // The value of each block for each of its rows' two heights, in four lanes.
-    auto fillPerBlock = [&](auto* values, auto valueOfArea) {
+      for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn) {
+        const std::uint64_t area = static_cast<std::uint64_t>(narrowWidth + extraColumn) *
+                                   static_cast<std::uint64_t>(shortHeight + extraRow);
+        reciprocals[extraRow][extraColumn] = Reciprocal(area);
+        factors[extraRow][extraColumn] = MeanFactorsOf(area);
+      }
+    // Each block's value of its area, for each of its rows' two heights, in four lanes.
+    auto fillPerBlock = [&](auto* values, const auto& ofArea) {
       for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
         auto* rowValues = values + extraRow * 4 * paddedWidth;
         for (std::int32_t i = 0; i < draw.Width; ++i) {
           const std::int32_t extraColumn = columnBounds_[i + 1] - columnBounds_[i] - narrowWidth;
-          std::fill(rowValues + 4 * i, rowValues + 4 * i + 4,
-                    valueOfArea(areas[extraRow][extraColumn]));
+          std::fill_n(rowValues + 4 * i, 4, ofArea[extraRow][extraColumn]);
         }
       }
     };
     scales_.resize(2 * 4 * paddedWidth);
-    fillPerBlock(scales_.data(), Reciprocal);
+    fillPerBlock(scales_.data(), reciprocals);
 
     lanes16_ = static_cast<std::uint64_t>(widestBlock) * static_cast<std::uint64_t>(tallestBlock) <=
                LargestAreaFor16BitLanes;
@@ -88,21 +91,23 @@ class TBlockAveragePlan {
       // Blocks at least 2 columns wide have scales below 2^24, whose two parts fit 16 bits each;
       // the two factors, where every area has them, take fewer operations.
       meansByFactors_ = true;
-      for (const auto& areasOfHeight : areas)
-        for (const std::uint64_t area : areasOfHeight)
-          meansByFactors_ = meansByFactors_ && MeanFactorsOf(area).First != 0;
-      scaleWords_.resize(2 * scales_.size());
-      std::uint16_t* firstWords = scaleWords_.data();
-      std::uint16_t* secondWords = scaleWords_.data() + scales_.size();
-      if (meansByFactors_) {
-        fillPerBlock(firstWords, [](std::uint64_t area) { return MeanFactorsOf(area).First; });
-        fillPerBlock(secondWords, [](std::uint64_t area) { return MeanFactorsOf(area).Second; });
-      } else {
-        for (std::size_t k = 0; k < scales_.size(); ++k) {
-          firstWords[k] = static_cast<std::uint16_t>(scales_[k] >> 8);
-          secondWords[k] = static_cast<std::uint16_t>((scales_[k] & 0xFF) << 8);
+      for (const auto& factorsOfHeight : factors)
+        for (const TMeanFactors& areaFactors : factorsOfHeight)
+          meansByFactors_ = meansByFactors_ && areaFactors.First != 0;
+      std::uint16_t words[2][2][2];
+      for (std::size_t extraRow = 0; extraRow < 2; ++extraRow)
+        for (std::size_t extraColumn = 0; extraColumn < 2; ++extraColumn) {
+          const std::uint32_t scale = reciprocals[extraRow][extraColumn];
+          const TMeanFactors& areaFactors = factors[extraRow][extraColumn];
+          words[0][extraRow][extraColumn] =
+              meansByFactors_ ? areaFactors.First : static_cast<std::uint16_t>(scale >> 8);
+          words[1][extraRow][extraColumn] = meansByFactors_
+                                                ? areaFactors.Second
+                                                : static_cast<std::uint16_t>((scale & 0xFF) << 8);
         }
-      }
+      scaleWords_.resize(2 * scales_.size());
+      fillPerBlock(scaleWords_.data(), words[0]);
+      fillPerBlock(scaleWords_.data() + scales_.size(), words[1]);
     }
     if (SmallBlocks()) FillPairs();
     // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
