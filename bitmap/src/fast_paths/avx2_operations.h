@@ -104,20 +104,26 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
 // the others odd's entry e - VectorBytes / 8.
-// The entry is picked from both registers by its 32-bit halves. The permute reads only the low
-// three bits of each half's index and the blend only the top bit, so the top bit chooses the
-// register as it is stored.
+// As no picks name both even's and odd's entry e, one blend first takes each entry from the
+// register it is picked from, by the top bit of the entry's 32-bit halves' indices, and one
+// permute then picks the entries by their halves, reading only the low three bits of each index.
 inline void EncodePick(std::uint8_t* picks, int position, int entry) {
-  const std::uint32_t fromOdd = entry / 4 == 0 ? 0 : 0x80000000u;
-  const std::uint32_t halves[2] = {(entry % 4 * 2) | fromOdd, (entry % 4 * 2 + 1) | fromOdd};
-  __builtin_memcpy(picks + 8 * position, halves, sizeof halves);
+  constexpr std::uint32_t FromOdd = 0x80000000u;
+  std::uint32_t halves[8];
+  __builtin_memcpy(halves, picks, sizeof halves);
+  const int pair = entry % 4;
+  for (int half = 0; half < 2; ++half) {
+    std::uint32_t& index = halves[2 * position + half];
+    index = (index & FromOdd) | static_cast<std::uint32_t>(2 * pair + half);
+    if (entry / 4 != 0) halves[2 * pair + half] |= FromOdd;
+  }
+  __builtin_memcpy(picks, halves, sizeof halves);
 }
 inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks) {
   const TVector indices = Load(picks);
-  return _mm256_castps_si256(
-      _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(even, indices)),
-                       _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(odd, indices)),
-                       _mm256_castsi256_ps(indices)));
+  const __m256 pickedFrom = _mm256_blendv_ps(_mm256_castsi256_ps(even), _mm256_castsi256_ps(odd),
+                                             _mm256_castsi256_ps(indices));
+  return _mm256_permutevar8x32_epi32(_mm256_castps_si256(pickedFrom), indices);
 }
 // Two registers of words below 256, blue, red, green, alpha in each 64-bit entry as PixelPairs
 // orders them, stored as the bytes of pixels, first's then second's. The pack works per half, so

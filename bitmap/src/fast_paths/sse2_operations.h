@@ -120,7 +120,8 @@ inline TVector WordsInPixelOrder(TVector v) {
 }
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
-// the others odd's entry e - VectorBytes / 8.
+// the others odd's entry e - VectorBytes / 8. The picks start as zeros, EncodePick writes each
+// position once, and no picks name both even's and odd's entry e.
 inline void EncodePick(std::uint8_t* picks, int position, int entry) {
   const std::int64_t index = entry;
   __builtin_memcpy(picks + 8 * position, &index, sizeof index);
