@@ -109,15 +109,18 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
 // permute then picks the entries by their halves, reading only the low three bits of each index.
 inline void EncodePick(std::uint8_t* picks, int position, int entry) {
   constexpr std::uint32_t FromOdd = 0x80000000u;
-  std::uint32_t halves[8];
-  __builtin_memcpy(halves, picks, sizeof halves);
+  // Each 32-bit index read and written alone, so that no wider read waits on narrower writes.
+  auto update = [picks](int half, std::uint32_t keep, std::uint32_t set) {
+    std::uint32_t index;
+    __builtin_memcpy(&index, picks + 4 * half, sizeof index);
+    index = (index & keep) | set;
+    __builtin_memcpy(picks + 4 * half, &index, sizeof index);
+  };
   const int pair = entry % 4;
   for (int half = 0; half < 2; ++half) {
-    std::uint32_t& index = halves[2 * position + half];
-    index = (index & FromOdd) | static_cast<std::uint32_t>(2 * pair + half);
-    if (entry / 4 != 0) halves[2 * pair + half] |= FromOdd;
+    update(2 * position + half, FromOdd, static_cast<std::uint32_t>(2 * pair + half));
+    if (entry / 4 != 0) update(2 * pair + half, ~0u, FromOdd);
   }
-  __builtin_memcpy(picks, halves, sizeof halves);
 }
 inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks) {
   const TVector indices = Load(picks);
