@@ -3,6 +3,7 @@
 // seed alone, so a failure names the seed that replays it.
 
 #include "quadrelle_internal/fast_paths.h"
+#include "quadrelle_internal/mean_factors.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,31 @@ TEST(FastPathBindingTest, TheKernelBindingChoosesTheFastPathsFromTheSameFeatures
     EXPECT_TRUE(FastBlockAverage(draw));
     EXPECT_EQ(destination, 0x00000002u);  // (1 + 2 + 3 + 4) / 4 in the blue lane
   }
+}
+
+// The two factors make BoxAverage's mean of every sum a block of their area can have, at every
+// shift they are offered for, and every area of the grouped draws' usual sizes has them, so that
+// their means take the shorter way; so do the two widths of one height but for a few.
+TEST(MeanFactorsTest, TheFactorsMakeTheMeanOfEverySumOfTheirArea) {
+  for (std::uint32_t area = 1; area <= LargestAreaWithMeanFactors; ++area) {
+    const int finest = MeanFactorRangeOf(area).Shift;
+    EXPECT_TRUE(finest != 0 || area <= 2 || area > 200) << "area " << area;
+    for (int shift = 1; shift <= finest; ++shift) {
+      const TMeanFactors factors = MeanFactorsOf(area, shift);
+      if (factors.First == 0) continue;
+      const std::uint64_t scale = 0x1000000u / area;
+      for (std::uint32_t sum = 0; sum <= 255 * area; ++sum) {
+        const std::uint32_t high = sum * factors.First >> 16;
+        ASSERT_EQ(high * factors.Second >> 16, sum * scale >> 24)
+            << "area " << area << " shift " << shift << " sum " << sum;
+      }
+    }
+  }
+  int unshared = 0;
+  for (std::uint64_t height = 1; height <= 40; ++height)
+    for (std::uint64_t width = 2; (width + 1) * height <= 200; ++width)
+      unshared += SharedMeanShift(width * height, (width + 1) * height) == 0 ? 1 : 0;
+  EXPECT_LE(unshared, 5);
 }
 
 }  // namespace

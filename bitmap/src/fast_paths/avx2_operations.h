@@ -101,29 +101,41 @@ inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right)
   left = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
   right = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
 }
-// Blue, red, green, alpha in the 16-bit lanes of each 64-bit entry, as PixelPairs orders them,
-// turned into blue, green, red, alpha.
-inline TVector WordsInPixelOrder(TVector v) {
-  const __m128i order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
-  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(order));
-}
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
 // the others odd's entry e - VectorBytes / 8.
-// The entry is picked from both registers by its 32-bit halves. The permute reads only the low
-// three bits of each half's index and the blend only the top bit, so the top bit chooses the
-// register as it is stored.
+// As no picks name both even's and odd's entry e, one blend first takes each entry from the
+// register it is picked from, by the top bit of the entry's 32-bit halves' indices, and one
+// permute then picks the entries by their halves, reading only the low three bits of each index.
 inline void EncodePick(std::uint8_t* picks, int position, int entry) {
-  const std::uint32_t fromOdd = entry / 4 == 0 ? 0 : 0x80000000u;
-  const std::uint32_t halves[2] = {(entry % 4 * 2) | fromOdd, (entry % 4 * 2 + 1) | fromOdd};
-  __builtin_memcpy(picks + 8 * position, halves, sizeof halves);
+  constexpr std::uint32_t FromOdd = 0x80000000u;
+  // Each 32-bit index read and written alone, so that no wider read waits on narrower writes.
+  auto update = [picks](int half, std::uint32_t keep, std::uint32_t set) {
+    std::uint32_t index;
+    __builtin_memcpy(&index, picks + 4 * half, sizeof index);
+    index = (index & keep) | set;
+    __builtin_memcpy(picks + 4 * half, &index, sizeof index);
+  };
+  const int pair = entry % 4;
+  for (int half = 0; half < 2; ++half) {
+    update(2 * position + half, FromOdd, static_cast<std::uint32_t>(2 * pair + half));
+    if (entry / 4 != 0) update(2 * pair + half, ~0u, FromOdd);
+  }
 }
 inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks) {
   const TVector indices = Load(picks);
-  return _mm256_castps_si256(
-      _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(even, indices)),
-                       _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(odd, indices)),
-                       _mm256_castsi256_ps(indices)));
+  const __m256 pickedFrom = _mm256_blendv_ps(_mm256_castsi256_ps(even), _mm256_castsi256_ps(odd),
+                                             _mm256_castsi256_ps(indices));
+  return _mm256_permutevar8x32_epi32(_mm256_castps_si256(pickedFrom), indices);
+}
+// Two registers of words below 256, blue, red, green, alpha in each 64-bit entry as PixelPairs
+// orders them, stored as the bytes of pixels, first's then second's. The pack works per half, so
+// the byte shuffle that puts each pixel's channels in order also leaves the halves to one permute.
+inline void StorePairOrderedWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
+  const __m128i order = _mm_setr_epi8(0, 2, 1, 3, 4, 6, 5, 7, 8, 10, 9, 11, 12, 14, 13, 15);
+  const TVector packed =
+      _mm256_shuffle_epi8(_mm256_packus_epi16(first, second), _mm256_broadcastsi128_si256(order));
+  Store(p, _mm256_permute4x64_epi64(packed, 0xD8));
 }
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));

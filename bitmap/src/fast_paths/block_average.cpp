@@ -13,6 +13,7 @@
 #include "fast_path_binding.h"
 #include "quadrelle/fixed_math.h"
 #include "quadrelle_internal/fast_paths.h"
+#include "quadrelle_internal/mean_factors.h"
 
 namespace quadrelle {
 
@@ -63,30 +64,19 @@ class TBlockAveragePlan {
     const std::int32_t narrowWidth = draw.StepX >> 16;
     const std::int32_t shortHeight = draw.StepY >> 16;
     std::uint32_t reciprocals[2][2];
+    std::uint64_t areas[2][2];
     for (std::int32_t extraRow = 0; extraRow < 2; ++extraRow)
-      for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn)
-        reciprocals[extraRow][extraColumn] =
-            Reciprocal(static_cast<std::uint64_t>(narrowWidth + extraColumn) *
-                       static_cast<std::uint64_t>(shortHeight + extraRow));
-    scales_.resize(2 * 4 * paddedWidth);
-    for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
-      std::uint32_t* rowScales = scales_.data() + extraRow * 4 * paddedWidth;
-      for (std::int32_t i = 0; i < draw.Width; ++i) {
-        const std::int32_t extraColumn = columnBounds_[i + 1] - columnBounds_[i] - narrowWidth;
-        std::fill(rowScales + 4 * i, rowScales + 4 * i + 4, reciprocals[extraRow][extraColumn]);
+      for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn) {
+        areas[extraRow][extraColumn] = static_cast<std::uint64_t>(narrowWidth + extraColumn) *
+                                       static_cast<std::uint64_t>(shortHeight + extraRow);
+        reciprocals[extraRow][extraColumn] = Reciprocal(areas[extraRow][extraColumn]);
       }
-    }
+    scales_.resize(2 * 4 * paddedWidth);
+    FillPerBlock(scales_.data(), reciprocals);
 
     lanes16_ = static_cast<std::uint64_t>(widestBlock) * static_cast<std::uint64_t>(tallestBlock) <=
                LargestAreaFor16BitLanes;
-    if (Groupable()) {
-      // Blocks at least 2 columns wide have scales below 2^24, whose two parts fit 16 bits each.
-      scaleWords_.resize(2 * scales_.size());
-      for (std::size_t k = 0; k < scales_.size(); ++k) {
-        scaleWords_[k] = static_cast<std::uint16_t>(scales_[k] >> 8);
-        scaleWords_[scales_.size() + k] = static_cast<std::uint16_t>((scales_[k] & 0xFF) << 8);
-      }
-    }
+    if (Groupable()) FillMeanWords(areas, reciprocals);
     if (SmallBlocks()) FillPairs();
     // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
     const std::size_t wordsPerEntry = lanes16_ ? 1 : 2;
@@ -120,8 +110,9 @@ class TBlockAveragePlan {
         draw_.StepX >> 16,
         draw_.StepY >> 16,
         {scales_.data(), scales_.data() + 4 * paddedWidth},
-        {ScaleWords(0, 0), ScaleWords(0, 1)},
-        {ScaleWords(1, 0), ScaleWords(1, 1)},
+        meansByFactors_,
+        {{MeanWords(0, 0), MeanWords(0, 1)}, {MeanWords(1, 0), MeanWords(1, 1)}},
+        {secondFactors_[0], secondFactors_[1]},
         reinterpret_cast<std::uint8_t*>(sums),
         reinterpret_cast<std::uint8_t*>(blockEnds),
         pairPositions_.empty() ? nullptr : pairPositions_.data(),
@@ -147,6 +138,42 @@ class TBlockAveragePlan {
   // pair of pixels of the covered columns.
   bool SmallBlocks() const {
     return (draw_.StepX >> 16) == 1 && (draw_.StepY >> 16) == 1 && columnBounds_[draw_.Width] >= 2;
+  }
+
+  // Each block's value of its area, for each of its rows' two heights, in four lanes.
+  template <class TValue>
+  void FillPerBlock(TValue* values, const TValue (&ofArea)[2][2]) const {
+    const std::size_t paddedWidth = static_cast<std::size_t>(draw_.Width) + RowPadding;
+    for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
+      TValue* rowValues = values + extraRow * 4 * paddedWidth;
+      for (std::int32_t i = 0; i < draw_.Width; ++i) {
+        const std::int32_t extraColumn =
+            columnBounds_[i + 1] - columnBounds_[i] - (draw_.StepX >> 16);
+        std::fill_n(rowValues + 4 * i, 4, ofArea[extraRow][extraColumn]);
+      }
+    }
+  }
+
+  // The factors where the blocks of each height share a shift, else the scales' two parts, which
+  // fit 16 bits each for blocks at least 2 columns wide (scales below 2^24).
+  void FillMeanWords(const std::uint64_t (&areas)[2][2], const std::uint32_t (&reciprocals)[2][2]) {
+    int shifts[2];
+    for (std::size_t extraRow = 0; extraRow < 2; ++extraRow)
+      shifts[extraRow] = SharedMeanShift(areas[extraRow][0], areas[extraRow][1]);
+    meansByFactors_ = shifts[0] != 0 && shifts[1] != 0;
+    std::uint16_t words[2][2][2];
+    for (std::size_t extraRow = 0; extraRow < 2; ++extraRow)
+      for (std::size_t extraColumn = 0; extraColumn < 2; ++extraColumn) {
+        const std::uint32_t scale = reciprocals[extraRow][extraColumn];
+        const TMeanFactors factors = MeanFactorsOf(areas[extraRow][extraColumn], shifts[extraRow]);
+        words[0][extraRow][extraColumn] =
+            meansByFactors_ ? factors.First : static_cast<std::uint16_t>(scale >> 8);
+        words[1][extraRow][extraColumn] = static_cast<std::uint16_t>((scale & 0xFF) << 8);
+        secondFactors_[extraRow] = factors.Second;
+      }
+    scaleWords_.resize((meansByFactors_ ? 1 : 2) * scales_.size());
+    FillPerBlock(scaleWords_.data(), words[0]);
+    if (!meansByFactors_) FillPerBlock(scaleWords_.data() + scales_.size(), words[1]);
   }
 
   // Each block's pair starts at the block; a block of the last column alone is the right pixel of
@@ -181,10 +208,9 @@ class TBlockAveragePlan {
     return pairWeights_.data() + side * pairWeights_.size() / 2;
   }
 
-  // ScaleHighs (part 0) or ScaleLows (part 1) for blocks extraRow rows taller than the shortest;
-  // only grouped draws use them.
-  const std::uint16_t* ScaleWords(std::size_t part, std::size_t extraRow) const {
-    if (scaleWords_.empty()) return nullptr;
+  // The job's MeanWords[part][extraRow]; only grouped draws use them.
+  const std::uint16_t* MeanWords(std::size_t part, std::size_t extraRow) const {
+    if (scaleWords_.size() <= part * scales_.size()) return nullptr;
     return scaleWords_.data() + part * scales_.size() + extraRow * scales_.size() / 2;
   }
 
@@ -197,6 +223,8 @@ class TBlockAveragePlan {
   std::vector<std::uint16_t> pairWeights_;
   std::vector<fast_paths::TPairWindow> pairWindows_;
   bool lanes16_ = false;
+  bool meansByFactors_ = false;
+  std::uint16_t secondFactors_[2] = {};
   std::size_t sumsWords_ = 0;
   std::size_t blockEndsWords_ = 0;
 };

@@ -32,10 +32,14 @@ struct TBlockAverageJob {
   std::int32_t NarrowBlockWidth;
   std::int32_t ShortBlockHeight;
   const std::uint32_t* Scales[2];
-  // The same scales split for 16-bit arithmetic when block sums fit 16 bits (else null):
-  // ScaleHighs[k] holds scale >> 8 and ScaleLows[k] (scale & 0xFF) << 8 in each 16-bit lane.
-  const std::uint16_t* ScaleHighs[2];
-  const std::uint16_t* ScaleLows[2];
+  // For draws that may walk with others (else null), the words that make the same means of 16-bit
+  // block sums, per destination pixel in each of its four lanes, then RowPadding pixels more:
+  // with MeansByFactors, MeanWords[0][k] holds the First TMeanFactors of each block's area, the
+  // blocks of each height sharing their Second, SecondFactors[k] (MeanWords[1] is null); without,
+  // MeanWords[0][k] and MeanWords[1][k] hold scale >> 8 and (scale & 0xFF) << 8.
+  bool MeansByFactors;
+  const std::uint16_t* MeanWords[2][2];
+  std::uint16_t SecondFactors[2];
   // Scratch, 4 lanes per entry: the column sums or running sums of one block row for
   // ColumnBounds[Width] + 1 + RowPadding columns, and the running sums at the block ends of one
   // row for 1 + Width + RowPadding blocks.

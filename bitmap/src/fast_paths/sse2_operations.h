@@ -120,7 +120,8 @@ inline TVector WordsInPixelOrder(TVector v) {
 }
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
-// the others odd's entry e - VectorBytes / 8.
+// the others odd's entry e - VectorBytes / 8. The picks start as zeros, EncodePick writes each
+// position once, and no picks name both even's and odd's entry e.
 inline void EncodePick(std::uint8_t* picks, int position, int entry) {
   const std::int64_t index = entry;
   __builtin_memcpy(picks + 8 * position, &index, sizeof index);
@@ -146,6 +147,11 @@ inline TVector LoadWordsAsDwords(const std::uint8_t* p) {
 // Stores the 16-bit lanes, all below 256, as VectorBytes / 2 bytes.
 inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+}
+// Two registers of words below 256, blue, red, green, alpha in each 64-bit entry as PixelPairs
+// orders them, stored as the bytes of pixels, first's then second's.
+inline void StorePairOrderedWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
+  Store(p, _mm_packus_epi16(WordsInPixelOrder(first), WordsInPixelOrder(second)));
 }
 // Stores the 32-bit lanes, all below 256, as VectorBytes / 4 bytes.
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
