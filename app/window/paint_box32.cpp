@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPaintEvent>
-#include <QRegion>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -57,7 +57,9 @@ void TPaintBox32::Invalidate() {
 }
 
 void TPaintBox32::UpdatePicture() {
-  if (shownBeyondPicture_ || keptBars_.Bits == nullptr) {
+  // A stage too small to show any of the picture is painted whole all the same, so that every
+  // frame is painted in every view.
+  if (shownBeyondPicture_ || keptBars_.Bits == nullptr || IsRectEmpty(keptBars_.Picture)) {
     update();
     return;
   }
