@@ -50,11 +50,6 @@ TClearedBars BarsAround(const TBitmap32& buffer, const TRect& picture) {
   return {buffer.Bits(), buffer.Width(), buffer.Height(), picture};
 }
 
-bool SameBars(const TClearedBars& a, const TClearedBars& b) {
-  return a.Bits == b.Bits && a.Width == b.Width && a.Height == b.Height &&
-         EqualRect(a.Picture, b.Picture);
-}
-
 // Clears what the draw will not overwrite, with Clear(0)'s notification for the whole buffer,
 // and records in bars, if any, what is left clear. Returns the part left for the draw to
 // overwrite, empty when the whole buffer was cleared.
@@ -69,13 +64,18 @@ TRect ClearBeforeDraw(const TBitmap32& frame, const TDrawTarget& target, TCleare
     if (bars != nullptr) *bars = buffer.MeasuringMode() ? TClearedBars{} : cleared;
     return {};
   }
-  if (bars == nullptr || !SameBars(*bars, cleared)) ClearAround(buffer, visible);
+  if (bars == nullptr || !bars->SameAs(cleared)) ClearAround(buffer, visible);
   if (bars != nullptr) *bars = cleared;
   buffer.Changed();
   return visible;
 }
 
 }  // namespace
+
+bool TClearedBars::SameAs(const TClearedBars& other) const {
+  return Bits == other.Bits && Width == other.Width && Height == other.Height &&
+         EqualRect(Picture, other.Picture);
+}
 
 void ClearAndDrawFitted(const TBitmap32& frame, std::span<const TDrawTarget> targets,
                         std::span<TClearedBars* const> keptBars) {

@@ -24,6 +24,8 @@ struct TClearedBars {
   TRect Picture{};
 
   void Forget() { *this = {}; }
+  // Whether both records leave the same part of the same buffer clear around the picture.
+  bool SameAs(const TClearedBars& other) const;
 };
 
 // Clears each target's bitmap (a back buffer) to transparent black and draws the frame into the

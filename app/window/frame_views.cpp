@@ -6,6 +6,7 @@
 
 #include "app/window/paint_box32.h"
 #include "app/window/video_window.h"
+#include "frame/fitted_draw.h"
 #include "frame/paint_buffer.h"
 
 namespace quadrelle {
@@ -28,10 +29,12 @@ void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap,
                                   TPixelAspect pixelAspect) {
   std::array<TPaintBox32*, std::tuple_size_v<decltype(views_)>> painted{};
   std::array<TStagePaint, painted.size()> paints{};
+  std::array<TClearedBars, painted.size()> barsBefore{};
   std::size_t count = 0;
   for (TPaintBox32* view : Showing()) {
     if (view != sender && !view->TakeStaleBuffer()) continue;
     painted[count] = view;
+    barsBefore[count] = view->KeptBars();
     // Sized in device pixels, so that on a scaled screen each screen pixel is one of the
     // engine's.
     paints[count++] = {&view->Buffer(), view->DeviceWidth(), view->DeviceHeight(), pixelAspect,
@@ -41,9 +44,16 @@ void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap,
     PaintStageBuffers(frameBitmap, std::span(paints.data(), count));
   } catch (...) {
     // The sender's own paint marks it out of date again; the others need asking.
-    for (TPaintBox32* view : std::span(painted.data(), count))
+    for (TPaintBox32* view : std::span(painted.data(), count)) {
+      view->NoteRepainted(false);
       if (view != sender) view->Invalidate();
+    }
     throw;
+  }
+  // Kept bars, the same before and after, are what the screen already shows around the picture.
+  for (std::size_t k = 0; k < count; ++k) {
+    const TClearedBars& bars = painted[k]->KeptBars();
+    painted[k]->NoteRepainted(bars.Bits != nullptr && bars.SameAs(barsBefore[k]));
   }
 }
 
@@ -56,7 +66,7 @@ void TFrameViews::Invalidate() {
 
 void TFrameViews::Repaint() {
   repaintQueued_.store(false);
-  for (TPaintBox32* view : Showing()) view->update();
+  for (TPaintBox32* view : Showing()) view->UpdatePicture();
 }
 
 }  // namespace quadrelle

@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -52,6 +54,25 @@ void TPaintBox32::Invalidate() {
         update();
       },
       Qt::QueuedConnection);
+}
+
+void TPaintBox32::UpdatePicture() {
+  // A stage too small to show any of the picture is painted whole all the same, so that every
+  // frame is painted in every view.
+  if (shownBeyondPicture_ || keptBars_.Bits == nullptr || IsRectEmpty(keptBars_.Picture)) {
+    update();
+    return;
+  }
+  const qreal ratio = devicePixelRatioF();
+  const TRect& picture = keptBars_.Picture;
+  const QRectF devicePicture(picture.Left, picture.Top, picture.Right - picture.Left,
+                             picture.Bottom - picture.Top);
+  const QRectF logicalPicture(devicePicture.topLeft() / ratio, devicePicture.size() / ratio);
+  update(logicalPicture.toAlignedRect() & rect());
+}
+
+void TPaintBox32::NoteRepainted(bool pictureOnly) {
+  if (!pictureOnly) shownBeyondPicture_ = true;
 }
 
 std::int32_t TPaintBox32::DeviceWidth() const {
@@ -109,10 +130,17 @@ void TPaintBox32::PaintBuffer() {
   }
 }
 
-void TPaintBox32::paintEvent(QPaintEvent*) {
+void TPaintBox32::paintEvent(QPaintEvent* event) {
   if (width() <= 0 || height() <= 0) return;
   FitToDeviceSize();
   PaintBuffer();
+  // The toolkit shows only what this paint's region covers. A paint of the picture alone that
+  // found the bars changed (a frame of a new size) asks for all of the control at once: until
+  // that paint, which follows at once, the screen keeps the previous bars.
+  if (QRegion(rect()).subtracted(event->region()).isEmpty())
+    shownBeyondPicture_ = false;
+  else if (shownBeyondPicture_)
+    update();
 
   TBitmapLock bufferLock(buffer_);
   std::lock_guard guard(bufferLock);

@@ -56,6 +56,15 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   // Any thread: marks the buffer out of date and leaves asking for the repaint to the caller,
   // who may ask once for several controls.
   void MarkStale() { bufferValid_.store(false); }
+  // Window thread: asks the repaint that a new frame needs. Where the last paint kept the bars
+  // around its picture, and the screen shows them, only the picture's part of the control is
+  // shown anew: the toolkit keeps what the screen shows elsewhere, so the bars are not copied
+  // to it again with every frame.
+  void UpdatePicture();
+  // Window thread: tells the control that its owner painted the buffer, and whether the paint
+  // changed nothing outside the picture of the kept bars' record. A paint that did (a new frame
+  // size, stage size or fit) has the whole control shown again.
+  void NoteRepainted(bool pictureOnly);
 
   // The buffer's extent in one dimension for a control extent of `wanted`, given the current one.
   static std::int32_t FitBufferExtent(std::int32_t current, std::int32_t wanted);
@@ -76,6 +85,9 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   TBitmap32 buffer_;
   TClearedBars keptBars_;
   QSize fittedSize_;
+  // Window thread: the screen's copy of the control may differ from the buffer outside the
+  // picture of the kept bars, so the next paint must show all of it.
+  bool shownBeyondPicture_ = true;
   std::atomic<bool> bufferValid_{false};
   std::atomic<bool> repaintQueued_{false};
   std::atomic<std::uint64_t> bufferPaints_{0};

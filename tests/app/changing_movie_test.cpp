@@ -5,6 +5,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QImage>
 #include <QPixmap>
 #include <algorithm>
@@ -39,11 +40,13 @@ using testing::ShownErrors;
 constexpr TColor32 kRed = 0xFF0000;
 constexpr TColor32 kBlue = 0x0000FF;
 
-// One MPEG-TS clip of a single colour, one second long, as a TV recording's pieces are.
-fs::path Clip(const char* colour, int width, int height) {
+// One MPEG-TS clip of a single colour, one second long unless told, as a TV recording's pieces
+// are.
+fs::path Clip(const char* colour, int width, int height, int frames = 10) {
   return testing::RecordedMovie(
-      std::string("clip-") + colour + "-" + std::to_string(width) + "x" + std::to_string(height),
-      "videotestsrc num-buffers=10 pattern=" + std::string(colour) +
+      std::string("clip-") + colour + "-" + std::to_string(width) + "x" + std::to_string(height) +
+          "-" + std::to_string(frames),
+      "videotestsrc num-buffers=" + std::to_string(frames) + " pattern=" + std::string(colour) +
           " ! video/x-raw,format=I420,width=" + std::to_string(width) +
           ",height=" + std::to_string(height) +
           ",framerate=10/1 ! avenc_mpeg4 ! mpeg4videoparse ! mpegtsmux ! filesink name=sink",
@@ -59,6 +62,21 @@ fs::path Joined(const std::string& name, const std::vector<fs::path>& clips) {
 }
 
 QString Caption(int width, int height) { return QStringLiteral("%1 x %2").arg(width).arg(height); }
+
+// Whether what the toolkit shows of the view (its part of the window's backing store, at scale
+// 1 as on the offscreen screen) is the top-left of its buffer: a repaint of the picture alone
+// must not leave the previous frame's bars or picture beside it on the screen.
+bool ScreenShowsBuffer(TPaintBox32* view) {
+  const auto* shown = dynamic_cast<const QImage*>(view->window()->backingStore()->paintDevice());
+  if (shown == nullptr) return false;
+  const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+  const TBitmap32& buffer = view->Buffer();
+  for (int y = 0; y < view->DeviceHeight(); ++y)
+    for (int x = 0; x < view->DeviceWidth(); ++x)
+      if ((shown->pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != (buffer.GetPixel(x, y) & 0xFFFFFF))
+        return false;
+  return true;
+}
 
 // Whether the view shows a picture of the given size and colour fitted with black bars: the
 // middle and the edges of the fitted rectangle in the colour, the rows or columns just outside
@@ -80,7 +98,7 @@ bool ShowsFitted(TPaintBox32* view, int frameWidth, int frameHeight, TColor32 co
   if (fitted.Top > 0 && (buffer.GetPixel(middleX, fitted.Top - 1) != 0 ||
                          buffer.GetPixel(middleX, fitted.Bottom) != 0))
     return false;
-  return true;
+  return ScreenShowsBuffer(view);
 }
 
 bool AllBlack(TPaintBox32* view) {
@@ -131,6 +149,14 @@ TEST_F(ChangingMovieTest,
   ASSERT_TRUE(ProcessEventsUntil([&] { return window_->windowTitle() == Caption(160, 120); }));
   EXPECT_TRUE(ProcessEventsUntil([&] { return AllViewsShowFitted(160, 120, kRed); }));
   EXPECT_TRUE(ShownErrors().empty());
+}
+
+// The last picture alone of the new size: no later frame repaints the views, so that one paint
+// must show the new bars and picture whole, not only where the previous picture lay.
+TEST_F(ChangingMovieTest, APictureSizeThatChangesOnTheLastFrameIsShownWhole) {
+  window_.Open(Joined("grows-at-the-end", {Clip("red", 160, 120), Clip("blue", 192, 108, 1)}));
+  ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return AllViewsShowFitted(192, 108, kBlue); }));
 }
 
 TEST_F(ChangingMovieTest, AMovieWithoutVideoAfterOneWithVideoLeavesEveryViewBlackWhateverTheSize) {
