@@ -136,6 +136,10 @@ inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
   const TVector packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
 }
+inline void StoreWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
+  // The pack interleaves the two registers' halves; the permute puts them back in order.
+  Store(p, _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8));
+}
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   const TVector words = _mm256_packs_epi32(v, v);
   const TVector bytes = _mm256_packus_epi16(words, words);
