@@ -148,6 +148,10 @@ inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
   const TVector packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
 }
+inline void StoreWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
+  // The pack interleaves the two registers' halves; the permute puts them back in order.
+  Store(p, _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8));
+}
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   const TVector words = _mm256_packs_epi32(v, v);
   const TVector bytes = _mm256_packus_epi16(words, words);
@@ -207,11 +211,12 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
 #pragma GCC unroll 2
   for (int half = 0; half < 2; ++half) {
     const std::int32_t* p = positions + 4 * half;
-    // Pairs 0 and 1, then 2 and 3, each reordered to (left 0, left 1, right 0, right 1).
-    const __m128i firstPairs = _mm_shuffle_epi32(LoadTwoQuadwords(row + p[0], row + p[1]), 0xD8);
-    const __m128i secondPairs = _mm_shuffle_epi32(LoadTwoQuadwords(row + p[2], row + p[3]), 0xD8);
-    left[half] = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(firstPairs, secondPairs));
-    right[half] = _mm256_cvtepu8_epi16(_mm_unpackhi_epi64(firstPairs, secondPairs));
+    // Pairs 0 and 2 widened side by side, then 1 and 3: each 16-byte half holds one pair's left
+    // pixel and then its right one, so the 8-byte unpacks part them.
+    const TVector evenPairs = _mm256_cvtepu8_epi16(LoadTwoQuadwords(row + p[0], row + p[2]));
+    const TVector oddPairs = _mm256_cvtepu8_epi16(LoadTwoQuadwords(row + p[1], row + p[3]));
+    left[half] = _mm256_unpacklo_epi64(evenPairs, oddPairs);
+    right[half] = _mm256_unpackhi_epi64(evenPairs, oddPairs);
   }
 }
 

@@ -132,11 +132,14 @@ inline TVector LoadWordsAsDwords(const std::uint8_t* p) {
 inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtepi16_epi8(v));
 }
+inline void StoreWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
+  StoreWordsAsBytes(p, first);
+  StoreWordsAsBytes(p + VectorBytes / 2, second);
+}
 // Two registers of words below 256, blue, red, green, alpha in each 64-bit entry as PixelPairs
 // orders them, stored as the bytes of pixels, first's then second's.
 inline void StorePairOrderedWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
-  StoreWordsAsBytes(p, WordsInPixelOrder(first));
-  StoreWordsAsBytes(p + VectorBytes / 2, WordsInPixelOrder(second));
+  StoreWordsAsBytes(p, WordsInPixelOrder(first), WordsInPixelOrder(second));
 }
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtepi32_epi8(v));

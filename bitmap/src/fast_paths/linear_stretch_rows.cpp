@@ -16,7 +16,7 @@ namespace {
 using fast_paths::RowPadding;
 
 // The four packed-weight lanes in channel order blue, green, red, alpha, as the bound mix takes
-// them.
+// them: the plain one lowered to 255, the other's (at most 256, as the maps make them) times 64.
 void ExpandWeight(std::int32_t packedWeight, bool plainMix, std::uint16_t* lanes) {
   const auto packed = static_cast<std::uint32_t>(packedWeight);
   const auto low = static_cast<std::uint16_t>(packed & 0xFFFFu);
@@ -25,10 +25,10 @@ void ExpandWeight(std::int32_t packedWeight, bool plainMix, std::uint16_t* lanes
     const auto lowered = std::min<std::uint16_t>(high, 255);
     std::fill(lanes, lanes + 4, lowered);
   } else {
-    lanes[0] = low;
-    lanes[1] = high;
-    lanes[2] = low;
-    lanes[3] = high;
+    lanes[0] = static_cast<std::uint16_t>(low << 6);
+    lanes[1] = static_cast<std::uint16_t>(high << 6);
+    lanes[2] = lanes[0];
+    lanes[3] = lanes[1];
   }
 }
 

@@ -18,7 +18,7 @@ namespace quadrelle::fast_paths {
 inline constexpr std::int32_t RowPadding = 16;
 
 // The passes of one instruction-set level. The weights of the plain stretch arrive already
-// lowered to 255, as the plain mix takes them.
+// lowered to 255, those of the other multiplied by 64, as the two mixes take them.
 struct TRowPasses {
   void (*AverageBlocksIn16BitLanes)(const TBlockAverageJob& job);  // no block sum above 65535
   void (*AverageBlocksIn32BitLanes)(const TBlockAverageJob& job);

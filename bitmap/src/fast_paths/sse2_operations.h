@@ -148,10 +148,14 @@ inline TVector LoadWordsAsDwords(const std::uint8_t* p) {
 inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
 }
+// Stores the 16-bit lanes of first, then of second, all below 256, as VectorBytes bytes.
+inline void StoreWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(first, second));
+}
 // Two registers of words below 256, blue, red, green, alpha in each 64-bit entry as PixelPairs
 // orders them, stored as the bytes of pixels, first's then second's.
 inline void StorePairOrderedWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
-  Store(p, _mm_packus_epi16(WordsInPixelOrder(first), WordsInPixelOrder(second)));
+  StoreWordsAsBytes(p, WordsInPixelOrder(first), WordsInPixelOrder(second));
 }
 // Stores the 32-bit lanes, all below 256, as VectorBytes / 4 bytes.
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
