@@ -91,6 +91,19 @@ TVector BroadcastLastColumn(TVector v) {
     return _mm256_permute2x128_si256(v, v, 0x11);
 }
 
+// The running sums of the 64-bit entries of v (four 16-bit lanes each), each plus carry, one
+// entry repeated, which then gains v's total. The sums are taken within each half by one shift
+// that stays in the halves, and the low half's total, broadcast by one permute, is added to the
+// high half, so that only two permutes cross the middle instead of four.
+inline TVector RunningEntrySums16(TVector v, TVector& carry) {
+  const TVector inHalves = _mm256_add_epi16(v, _mm256_bslli_epi128(v, 8));
+  const TVector lowTotal = _mm256_permute4x64_epi64(inHalves, 0x55);
+  const TVector inRegister = _mm256_add_epi16(inHalves, _mm256_blend_epi32(Zero(), lowTotal, 0xF0));
+  const TVector sums = _mm256_add_epi16(inRegister, carry);
+  carry = _mm256_add_epi16(carry, _mm256_permute4x64_epi64(inRegister, 0xFF));
+  return sums;
+}
+
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }

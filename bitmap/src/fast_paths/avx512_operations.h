@@ -97,6 +97,18 @@ TVector BroadcastLastColumn(TVector v) {
     return _mm512_shuffle_i64x2(v, v, 0xFF);
 }
 
+// The running sums of the 64-bit entries of v (four 16-bit lanes each), each plus carry, one
+// entry repeated, which then gains v's total. Each whole-register entry shift is one instruction
+// here, so the sums are taken by doubling shifts.
+inline TVector RunningEntrySums16(TVector v, TVector& carry) {
+  TVector inRegister = _mm512_add_epi16(v, ShiftUpBytes<8>(v));
+  inRegister = _mm512_add_epi16(inRegister, ShiftUpBytes<16>(inRegister));
+  inRegister = _mm512_add_epi16(inRegister, ShiftUpBytes<32>(inRegister));
+  const TVector sums = _mm512_add_epi16(inRegister, carry);
+  carry = _mm512_add_epi16(carry, BroadcastLastColumn<8>(inRegister));
+  return sums;
+}
+
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }

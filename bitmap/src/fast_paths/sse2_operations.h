@@ -101,6 +101,14 @@ TVector BroadcastLastColumn(TVector v) {
     return v;
 }
 
+// The running sums of the 64-bit entries of v (four 16-bit lanes each), each plus carry, one
+// entry repeated, which then gains v's total.
+inline TVector RunningEntrySums16(TVector v, TVector& carry) {
+  const TVector inRegister = _mm_add_epi16(v, _mm_slli_si128(v, 8));
+  const TVector sums = _mm_add_epi16(inRegister, carry);
+  carry = _mm_add_epi16(carry, _mm_unpackhi_epi64(inRegister, inRegister));
+  return sums;
+}
 // Loads VectorBytes / 2 bytes, each into a 16-bit lane.
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), Zero());
