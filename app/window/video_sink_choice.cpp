@@ -43,10 +43,9 @@ bool IsSoftwareGlRenderer(std::string_view glRenderer) {
 }
 
 TVideoSinkChoice ChooseVideoSink(std::string_view glRenderer, bool hasXVideo,
-                                 std::string_view forced) {
+                                 std::optional<TVideoSinkChoice> forced) {
   const TVideoSinkChoice cpuChoice = hasXVideo ? vsXv : vsSelf;
-  if (const std::optional<TVideoSinkChoice> choice = ParseVideoSinkChoice(forced))
-    return *choice == vsXv ? cpuChoice : *choice;
+  if (forced) return *forced == vsXv ? cpuChoice : *forced;
   if (glRenderer.empty() || IsSoftwareGlRenderer(glRenderer)) return cpuChoice;
   return vsGl;
 }

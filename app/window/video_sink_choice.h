@@ -21,10 +21,10 @@ bool IsSoftwareGlRenderer(std::string_view glRenderer);
 // OpenGL drawn by the processor costs several times what converting and scaling the frames
 // does (its threads took most of the program's time), so it is used only on real graphics
 // hardware; otherwise XVideo where the server offers a port, else the window paints the frames.
-// glRenderer is empty where no OpenGL context could be made. A forced choice stands, except
-// XVideo on a server without it.
+// glRenderer is empty where no OpenGL context could be made. A forced choice (as
+// ParseVideoSinkChoice reads it) stands, except XVideo on a server without it.
 TVideoSinkChoice ChooseVideoSink(std::string_view glRenderer, bool hasXVideo,
-                                 std::string_view forced);
+                                 std::optional<TVideoSinkChoice> forced);
 
 // "gl", "xv" or "self".
 const char* VideoSinkChoiceName(TVideoSinkChoice choice);

@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
+#include <optional>
+#include <string>
+
 #include "app/graph/pipeline/element_factory.h"
 #include "app/graph/pipeline/filter_graph.h"
 #include "app/graph/pipeline/graph_debug.h"
@@ -40,17 +43,17 @@ TGstElementHandle StartableSink(const TElementKind& kind) {
 // The X11 sink that the machine, or the user through QUADRELLE_VIDEO_SINK, calls for, already
 // known to reach the display; nothing where the window is to paint the frames itself.
 TGstElementHandle ChosenWindowSink() {
-  const std::string forced = qEnvironmentVariable("QUADRELLE_VIDEO_SINK").toStdString();
-  const bool forcedChoice = ParseVideoSinkChoice(forced).has_value();
+  const std::string forcedText = qEnvironmentVariable("QUADRELLE_VIDEO_SINK").toStdString();
+  const std::optional<TVideoSinkChoice> forced = ParseVideoSinkChoice(forcedText);
   RegisterGraphDebugCategory();
-  if (!forced.empty() && !forcedChoice)
+  if (!forcedText.empty() && !forced)
     GST_CAT_WARNING(quadrelle_graph_debug,
-                    "QUADRELLE_VIDEO_SINK=%s is none of gl, xv, self: ignored", forced.c_str());
+                    "QUADRELLE_VIDEO_SINK=%s is none of gl, xv, self: ignored", forcedText.c_str());
   // Only a choice left to the machine needs to know what OpenGL would run on.
-  const std::string glRenderer = forcedChoice ? std::string() : WindowGlRenderer();
+  const std::string glRenderer = forced ? std::string() : WindowGlRenderer();
   TGstElementHandle xv = StartableSink(kXvImageSink);
   const TVideoSinkChoice choice = ChooseVideoSink(glRenderer, static_cast<bool>(xv), forced);
-  if (forcedChoice)
+  if (forced)
     GST_CAT_INFO(quadrelle_graph_debug,
                  "video renderer: %s, as QUADRELLE_VIDEO_SINK says (XVideo %s)",
                  VideoSinkChoiceName(choice), xv ? "available" : "unavailable");

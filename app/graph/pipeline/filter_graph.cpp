@@ -21,6 +21,7 @@
 #include "app/graph/pipeline/graph_dump.h"
 #include "app/graph/pipeline/render_session.h"
 #include "frame/showable_size.h"
+#include "media/bin_member.h"
 #include "media/glib_owned.h"
 #include "media/gst_cast.h"
 
@@ -156,7 +157,7 @@ void TFilterGraph::AddFilter(TFilterComponent& filter) {
 void TFilterGraph::RemoveFilter(TFilterComponent& filter) {
   filter.NotifyFilter(foRemoving);
   GstElement* element = filter.Element();
-  if (element && InPipeline(element)) {
+  if (element && IsBinMember(element, pipeline_.Get())) {
     gst_element_set_state(element, GST_STATE_NULL);
     gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), element);
   }
@@ -271,16 +272,11 @@ void TFilterGraph::Unrender() {
   // A movie without video took the video path out of the graph.
   for (TFilterComponent* filter : Filters()) {
     GstElement* element = filter->Element();
-    if (!element || InPipeline(element)) continue;
+    if (!element || IsBinMember(element, pipeline_.Get())) continue;
     UnlinkSourcePads(element);
     gst_bin_add(bin, element);
     gst_element_sync_state_with_parent(element);
   }
-}
-
-bool TFilterGraph::InPipeline(GstElement* element) const {
-  return gst_object_has_as_parent(GstSafeCast<GstObject>(element),
-                                  GstSafeCast<GstObject>(pipeline_.Get()));
 }
 
 void TFilterGraph::ChangeState(GstState state) {

@@ -114,7 +114,6 @@ class TFilterGraph {
   std::vector<TFilterComponent*> Filters() const;
   GstElement* ElementOfRole(TFilterRole role) const;
   bool OwnedByComponent(GstElement* element) const;
-  bool InPipeline(GstElement* element) const;
 
   void SendControlEvent(TControlEvent event, int param);
   void NotifyComponents(GstMessage& message);

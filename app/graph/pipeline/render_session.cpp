@@ -14,6 +14,7 @@
 #include "app/graph/errors/graph_error_codes.h"
 #include "app/graph/pipeline/element_factory.h"
 #include "app/graph/pipeline/graph_debug.h"
+#include "media/bin_member.h"
 #include "media/glib_owned.h"
 #include "media/gst_cast.h"
 
@@ -187,7 +188,7 @@ void TRenderSession::AddStream(GstPad* pad, TMediaKind kind) {
   if (chain.empty()) return;
   if (useVideoDecoder) {
     // A movie whose first streams had no video took the unused decoder out.
-    if (!InPipeline(videoDecoder_.Get()))
+    if (!IsBinMember(videoDecoder_.Get(), pipeline_.Get()))
       gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), videoDecoder_.Get());
     if (!gst_element_link(chain.back().Get(), videoDecoder_.Get()))
       return PostError(videoDecoder_.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
@@ -464,17 +465,12 @@ void TRenderSession::RefuseIfNothingPlays() {
             "The movie cannot be played: this system lacks the " + missing + ".");
 }
 
-bool TRenderSession::InPipeline(GstElement* element) const {
-  return gst_object_has_as_parent(GstSafeCast<GstObject>(element),
-                                  GstSafeCast<GstObject>(pipeline_.Get()));
-}
-
 void TRenderSession::TakeOutUnusedVideoDecoder() {
   {
     std::lock_guard guard(lock_);
     if (videoDecoderTaken_) return;
   }
-  if (!InPipeline(videoDecoder_.Get())) return;
+  if (!IsBinMember(videoDecoder_.Get(), pipeline_.Get())) return;
   gst_bin_remove(GstSafeCast<GstBin>(pipeline_.Get()), videoDecoder_.Get());
   gst_element_set_state(videoDecoder_.Get(), GST_STATE_NULL);
 }
@@ -499,11 +495,8 @@ void TRenderSession::PutBackOutput(TMediaKind kind) {
     volume_ = elements[2];
     audioSink_ = elements.back();
     ApplyVolume();
-  } else {
-    for (const TGstElementHandle& element : elements)
-      gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
-    for (std::size_t index = 1; index < elements.size(); ++index)
-      gst_element_link(elements[index - 1].Get(), elements[index].Get());
+  } else if (!AddLinked(elements)) {
+    return;
   }
   StartChain(elements);
 }
@@ -532,15 +525,24 @@ std::vector<TGstElementHandle> TRenderSession::AddChain(std::initializer_list<TE
                 MissingElementText(kind));
       return {};
     }
-    gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element.Get());
-    if (!chain.empty() && !gst_element_link(chain.back().Get(), element.Get())) {
-      PostError(element.Get(), GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
-                "Could not connect \"" + std::string(kind.Factory) + "\".");
-      return {};
-    }
     chain.push_back(std::move(element));
   }
+  if (!AddLinked(chain)) return {};
   return chain;
+}
+
+bool TRenderSession::AddLinked(const std::vector<TGstElementHandle>& chain) {
+  for (std::size_t index = 0; index < chain.size(); ++index) {
+    GstElement* element = chain[index].Get();
+    gst_bin_add(GstSafeCast<GstBin>(pipeline_.Get()), element);
+    if (index > 0 && !gst_element_link(chain[index - 1].Get(), element)) {
+      const char* factory = gst_plugin_feature_get_name(gst_element_get_factory(element));
+      PostError(element, GST_CORE_ERROR, GST_CORE_ERROR_NEGOTIATION,
+                "Could not connect \"" + std::string(factory) + "\".");
+      return false;
+    }
+  }
+  return true;
 }
 
 void TRenderSession::SetFullVolume() {

@@ -148,9 +148,11 @@ class TRenderSession {
   void TakeOutUnusedVideoDecoder();
   // Under lock_.
   void ApplyVolume();
-  bool InPipeline(GstElement* element) const;
   // Makes, adds and links elements one after the other; empty (and an error posted) on failure.
   std::vector<TGstElementHandle> AddChain(std::initializer_list<TElementKind> kinds);
+  // Adds the elements and links them one after the other; false (and an error posted) when two
+  // do not link.
+  bool AddLinked(const std::vector<TGstElementHandle>& chain);
 
   TGstElementHandle pipeline_;
   TGstElementHandle splitter_;
