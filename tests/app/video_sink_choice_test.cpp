@@ -44,9 +44,8 @@ constexpr TSinkCase kSinkCases[] = {
 
 TEST(VideoSinkChoice, SoftwareOpenGlGivesWayToXVideoOrTheWindowsOwnPainting) {
   for (const TSinkCase& sinkCase : kSinkCases)
-    EXPECT_EQ(VideoSinkChoiceName(
-                  ChooseVideoSink(sinkCase.glRenderer, sinkCase.hasXVideo,
-                                  ParseVideoSinkChoice(sinkCase.forced))),
+    EXPECT_EQ(VideoSinkChoiceName(ChooseVideoSink(sinkCase.glRenderer, sinkCase.hasXVideo,
+                                                  ParseVideoSinkChoice(sinkCase.forced))),
               std::string_view(VideoSinkChoiceName(sinkCase.expected)))
         << "OpenGL renderer \"" << sinkCase.glRenderer << "\", XVideo "
         << (sinkCase.hasXVideo ? "yes" : "no") << ", QUADRELLE_VIDEO_SINK=\"" << sinkCase.forced
