@@ -24,12 +24,20 @@ TYuvCoefficients YuvCoefficients(double Kr, double Kb, double lumaExcursion,
 
 void ConvertYuv420(const TYuv420Planes& frame, const TYuvCoefficients& coefficients,
                    std::uint8_t* pixels, std::int32_t stride) {
-  for (std::int32_t y = 0; y < frame.Height; ++y)
-    ConvertYuv420Row({frame.Y + static_cast<std::ptrdiff_t>(y) * frame.YStride,
-                      frame.U + static_cast<std::ptrdiff_t>(y / 2) * frame.UStride,
-                      frame.V + static_cast<std::ptrdiff_t>(y / 2) * frame.VStride,
-                      pixels + static_cast<std::ptrdiff_t>(y) * stride, frame.Width},
-                     coefficients);
+  // Rows go in the pairs that share a chroma row; an odd height ends with a row alone.
+  for (std::int32_t y = 0; y < frame.Height; y += 2) {
+    const std::int32_t rows = y + 1 < frame.Height ? 2 : 1;
+    const std::ptrdiff_t top = y;
+    const std::ptrdiff_t bottom = y + rows - 1;
+    const std::ptrdiff_t chroma = y / 2;
+    ConvertYuv420Rows({{frame.Y + top * frame.YStride, frame.Y + bottom * frame.YStride},
+                       frame.U + chroma * frame.UStride,
+                       frame.V + chroma * frame.VStride,
+                       {pixels + top * stride, pixels + bottom * stride},
+                       frame.Width,
+                       rows},
+                      coefficients);
+  }
 }
 
 }  // namespace quadrelle

@@ -26,19 +26,22 @@ struct TYuvCoefficients {
   friend bool operator==(const TYuvCoefficients&, const TYuvCoefficients&) = default;
 };
 
-// One row: width luma samples, the chroma samples covering them (pixel x takes sample x / 2),
-// and the pixels to write.
-struct TYuv420Row {
-  const std::uint8_t* Y;
+// One or two rows that take their chroma from the same chroma row, as the rows of a 4:2:0 frame
+// come in pairs: Rows (1 or 2) rows of width luma samples, Y[k] and Pixels[k] for row k, and the
+// chroma samples covering them (pixel x takes sample x / 2). The chroma terms of a pair are
+// worked out once for both of its rows.
+struct TYuv420Rows {
+  const std::uint8_t* Y[2];
   const std::uint8_t* U;
   const std::uint8_t* V;
-  std::uint8_t* Pixels;
+  std::uint8_t* Pixels[2];
   std::int32_t Width;
+  std::int32_t Rows;
 };
 
-// Converts the row into pixels (bytes blue, green, red, 255) with the row pass of the fast-path
+// Converts the rows into pixels (bytes blue, green, red, 255) with the row pass of the fast-path
 // level BindKernels bound, and the pixels past its last whole vector as the conversion defines
 // them; every level writes the same bytes.
-void ConvertYuv420Row(const TYuv420Row& row, const TYuvCoefficients& coefficients);
+void ConvertYuv420Rows(const TYuv420Rows& rows, const TYuvCoefficients& coefficients);
 
 }  // namespace quadrelle

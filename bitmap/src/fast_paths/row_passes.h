@@ -28,8 +28,9 @@ struct TRowPasses {
   void (*StretchRowsMMX)(const TLinearStretchJob& job);    // BilinearCombine_MMX's mix, no rounding
   void (*WeighKernelColumns)(const TKernelColumnsJob& job);
   void (*WeighKernelRow)(const TKernelRowJob& job);
-  // The longest run of whole vectors from the row's start; returns how many pixels that was.
-  std::int32_t (*ConvertYuv420Vectors)(const TYuv420Row& row, const TYuvCoefficients& coefficients);
+  // The longest run of whole vectors from the rows' start; returns how many pixels that was.
+  std::int32_t (*ConvertYuv420Vectors)(const TYuv420Rows& rows,
+                                       const TYuvCoefficients& coefficients);
 };
 
 namespace sse2 {

@@ -24,18 +24,20 @@ std::uint8_t Colour(std::int32_t sum) {
 
 }  // namespace
 
-void ConvertYuv420Row(const TYuv420Row& row, const TYuvCoefficients& c) {
+void ConvertYuv420Rows(const TYuv420Rows& rows, const TYuvCoefficients& c) {
   const fast_paths::TRowPasses* passes = fast_paths::Bound().Passes;
-  for (std::int32_t x = passes ? passes->ConvertYuv420Vectors(row, c) : 0; x < row.Width; ++x) {
-    const std::int32_t luma = Term(row.Y[x], c.Luma);
-    const std::uint8_t u = row.U[x / 2];
-    const std::uint8_t v = row.V[x / 2];
-    std::uint8_t* pixel = row.Pixels + 4 * static_cast<std::ptrdiff_t>(x);
-    pixel[0] = Colour(luma + Term(u, c.BlueFromU));
-    pixel[1] = Colour(luma + Term(u, c.GreenFromU) + Term(v, c.GreenFromV));
-    pixel[2] = Colour(luma + Term(v, c.RedFromV));
-    pixel[3] = 255;
-  }
+  const std::int32_t first = passes ? passes->ConvertYuv420Vectors(rows, c) : 0;
+  for (std::int32_t k = 0; k < rows.Rows; ++k)
+    for (std::int32_t x = first; x < rows.Width; ++x) {
+      const std::int32_t luma = Term(rows.Y[k][x], c.Luma);
+      const std::uint8_t u = rows.U[x / 2];
+      const std::uint8_t v = rows.V[x / 2];
+      std::uint8_t* pixel = rows.Pixels[k] + 4 * static_cast<std::ptrdiff_t>(x);
+      pixel[0] = Colour(luma + Term(u, c.BlueFromU));
+      pixel[1] = Colour(luma + Term(u, c.GreenFromU) + Term(v, c.GreenFromV));
+      pixel[2] = Colour(luma + Term(v, c.RedFromV));
+      pixel[3] = 255;
+    }
 }
 
 }  // namespace quadrelle
