@@ -63,20 +63,17 @@ class TBlockAveragePlan {
     // come in at most two widths and two heights, and four reciprocals serve the whole draw.
     const std::int32_t narrowWidth = draw.StepX >> 16;
     const std::int32_t shortHeight = draw.StepY >> 16;
-    std::uint32_t reciprocals[2][2];
     std::uint64_t areas[2][2];
     for (std::int32_t extraRow = 0; extraRow < 2; ++extraRow)
       for (std::int32_t extraColumn = 0; extraColumn < 2; ++extraColumn) {
         areas[extraRow][extraColumn] = static_cast<std::uint64_t>(narrowWidth + extraColumn) *
                                        static_cast<std::uint64_t>(shortHeight + extraRow);
-        reciprocals[extraRow][extraColumn] = Reciprocal(areas[extraRow][extraColumn]);
+        reciprocals_[extraRow][extraColumn] = Reciprocal(areas[extraRow][extraColumn]);
       }
-    scales_.resize(2 * 4 * paddedWidth);
-    FillPerBlock(scales_.data(), reciprocals);
 
     lanes16_ = static_cast<std::uint64_t>(widestBlock) * static_cast<std::uint64_t>(tallestBlock) <=
                LargestAreaFor16BitLanes;
-    if (Groupable()) FillMeanWords(areas, reciprocals);
+    if (Groupable()) FillMeanWords(areas);
     if (SmallBlocks()) FillPairs();
     // Four lanes of 16 or 32 bits: one or two 64-bit words per column or block.
     const std::size_t wordsPerEntry = lanes16_ ? 1 : 2;
@@ -97,7 +94,6 @@ class TBlockAveragePlan {
   }
 
   fast_paths::TBlockAverageJob Job(std::uint64_t* sums, std::uint64_t* blockEnds) const {
-    const std::size_t paddedWidth = static_cast<std::size_t>(draw_.Width) + RowPadding;
     return {
         reinterpret_cast<const std::uint8_t*>(draw_.Source),
         std::ptrdiff_t{draw_.SourceStride} * 4,
@@ -109,9 +105,10 @@ class TBlockAveragePlan {
         rowBounds_.data(),
         draw_.StepX >> 16,
         draw_.StepY >> 16,
-        {scales_.data(), scales_.data() + 4 * paddedWidth},
+        {PerBlock(scales_, 0), PerBlock(scales_, 1)},
         meansByFactors_,
-        {{MeanWords(0, 0), MeanWords(0, 1)}, {MeanWords(1, 0), MeanWords(1, 1)}},
+        {{PerBlock(meanWords_[0], 0), PerBlock(meanWords_[0], 1)},
+         {PerBlock(meanWords_[1], 0), PerBlock(meanWords_[1], 1)}},
         {secondFactors_[0], secondFactors_[1]},
         reinterpret_cast<std::uint8_t*>(sums),
         reinterpret_cast<std::uint8_t*>(blockEnds),
@@ -121,6 +118,13 @@ class TBlockAveragePlan {
     };
   }
 
+  // A draw that does not walk with others, alone, needs the per-block scales, which the walk never
+  // reads.
+  void ReadyToDrawAlone() {
+    if (!SmallBlocks()) FillScales();
+  }
+
+  // Once ReadyToDrawAlone.
   void Draw(std::uint64_t* sums, std::uint64_t* blockEnds) const {
     const fast_paths::TBlockAverageJob job = Job(sums, blockEnds);
     if (SmallBlocks())
@@ -140,40 +144,47 @@ class TBlockAveragePlan {
     return (draw_.StepX >> 16) == 1 && (draw_.StepY >> 16) == 1 && columnBounds_[draw_.Width] >= 2;
   }
 
+  // How many columns wider than the narrowest blocks block i is: 0 or 1.
+  std::int32_t ExtraColumns(std::int32_t i) const {
+    return columnBounds_[i + 1] - columnBounds_[i] - (draw_.StepX >> 16);
+  }
+
   // Each block's value of its area, for each of its rows' two heights, in four lanes.
   template <class TValue>
-  void FillPerBlock(TValue* values, const TValue (&ofArea)[2][2]) const {
+  void FillPerBlock(std::vector<TValue>& values, const TValue (&ofArea)[2][2]) const {
     const std::size_t paddedWidth = static_cast<std::size_t>(draw_.Width) + RowPadding;
+    values.resize(2 * 4 * paddedWidth);
     for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
-      TValue* rowValues = values + extraRow * 4 * paddedWidth;
-      for (std::int32_t i = 0; i < draw_.Width; ++i) {
-        const std::int32_t extraColumn =
-            columnBounds_[i + 1] - columnBounds_[i] - (draw_.StepX >> 16);
-        std::fill_n(rowValues + 4 * i, 4, ofArea[extraRow][extraColumn]);
-      }
+      TValue* rowValues = values.data() + extraRow * 4 * paddedWidth;
+      for (std::int32_t i = 0; i < draw_.Width; ++i)
+        std::fill_n(rowValues + 4 * i, 4, ofArea[extraRow][ExtraColumns(i)]);
     }
   }
 
+  void FillScales() { FillPerBlock(scales_, reciprocals_); }
+
   // The factors where the blocks of each height share a shift, else the scales' two parts, which
   // fit 16 bits each for blocks at least 2 columns wide (scales below 2^24).
-  void FillMeanWords(const std::uint64_t (&areas)[2][2], const std::uint32_t (&reciprocals)[2][2]) {
+  void FillMeanWords(const std::uint64_t (&areas)[2][2]) {
     int shifts[2];
     for (std::size_t extraRow = 0; extraRow < 2; ++extraRow)
       shifts[extraRow] = SharedMeanShift(areas[extraRow][0], areas[extraRow][1]);
     meansByFactors_ = shifts[0] != 0 && shifts[1] != 0;
     std::uint16_t words[2][2][2];
-    for (std::size_t extraRow = 0; extraRow < 2; ++extraRow)
+    for (std::size_t extraRow = 0; extraRow < 2; ++extraRow) {
       for (std::size_t extraColumn = 0; extraColumn < 2; ++extraColumn) {
-        const std::uint32_t scale = reciprocals[extraRow][extraColumn];
-        const TMeanFactors factors = MeanFactorsOf(areas[extraRow][extraColumn], shifts[extraRow]);
+        const std::uint32_t scale = reciprocals_[extraRow][extraColumn];
         words[0][extraRow][extraColumn] =
-            meansByFactors_ ? factors.First : static_cast<std::uint16_t>(scale >> 8);
+            meansByFactors_ ? MeanFactorsOf(areas[extraRow][extraColumn], shifts[extraRow]).First
+                            : static_cast<std::uint16_t>(scale >> 8);
         words[1][extraRow][extraColumn] = static_cast<std::uint16_t>((scale & 0xFF) << 8);
-        secondFactors_[extraRow] = factors.Second;
       }
-    scaleWords_.resize((meansByFactors_ ? 1 : 2) * scales_.size());
-    FillPerBlock(scaleWords_.data(), words[0]);
-    if (!meansByFactors_) FillPerBlock(scaleWords_.data() + scales_.size(), words[1]);
+      // Both widths of a height share the Second, by the shared shift.
+      if (meansByFactors_)
+        secondFactors_[extraRow] = MeanFactorsOf(areas[extraRow][0], shifts[extraRow]).Second;
+    }
+    FillPerBlock(meanWords_[0], words[0]);
+    if (!meansByFactors_) FillPerBlock(meanWords_[1], words[1]);
   }
 
   // Each block's pair starts at the block; a block of the last column alone is the right pixel of
@@ -208,17 +219,20 @@ class TBlockAveragePlan {
     return pairWeights_.data() + side * pairWeights_.size() / 2;
   }
 
-  // The job's MeanWords[part][extraRow]; only grouped draws use them.
-  const std::uint16_t* MeanWords(std::size_t part, std::size_t extraRow) const {
-    if (scaleWords_.size() <= part * scales_.size()) return nullptr;
-    return scaleWords_.data() + part * scales_.size() + extraRow * scales_.size() / 2;
+  // The values of the blocks of the taller (extraRow 1) or shorter rows, once filled.
+  template <class TValue>
+  static const TValue* PerBlock(const std::vector<TValue>& values, std::size_t extraRow) {
+    if (values.empty()) return nullptr;
+    return values.data() + extraRow * values.size() / 2;
   }
 
   TBlockAverageDraw draw_;
   std::vector<std::int32_t> columnBounds_;
   std::vector<std::int32_t> rowBounds_;
+  std::uint32_t reciprocals_[2][2] = {};
   std::vector<std::uint32_t> scales_;
-  std::vector<std::uint16_t> scaleWords_;
+  // Only grouped draws use them.
+  std::vector<std::uint16_t> meanWords_[2];
   std::vector<std::int32_t> pairPositions_;
   std::vector<std::uint16_t> pairWeights_;
   std::vector<fast_paths::TPairWindow> pairWindows_;
@@ -280,40 +294,52 @@ struct TGroupScratch {
   }
 };
 
-// A group of draws that share their source rows, walking down them together. Should the memory
-// for the walk's scratch be short, the draws are drawn one by one.
-void DrawGroup(std::span<const TBlockAveragePlan> group, TBlockAverageScratch& scratch) noexcept {
-  const TGroupScratch layout(group);
-  std::unique_ptr<std::uint64_t[]> walkScratch;
-  if (group.size() > 1) {
-    const std::size_t bytes =
-        static_cast<std::size_t>(layout.TotalsBytes) + group.size() * layout.DrawBytes();
-    try {
-      walkScratch = ScratchWords((bytes + CacheLineBytes) / sizeof(std::uint64_t));
-    } catch (const std::bad_alloc&) {
+// A group of draws that share their source rows, to walk down them together. Should the memory
+// for the walk's scratch be short, the draws are drawn one by one, made ready for that at once, so
+// that no memory is asked for once the first draw writes.
+class TDrawGroup {
+ public:
+  explicit TDrawGroup(std::span<TBlockAveragePlan> group) : group_(group), layout_(group) {
+    if (group.size() > 1) {
+      const std::size_t bytes =
+          static_cast<std::size_t>(layout_.TotalsBytes) + group.size() * layout_.DrawBytes();
+      try {
+        walkScratch_ = ScratchWords((bytes + CacheLineBytes) / sizeof(std::uint64_t));
+      } catch (const std::bad_alloc&) {
+      }
     }
+    if (!walkScratch_)
+      for (TBlockAveragePlan& plan : group) plan.ReadyToDrawAlone();
   }
-  if (!walkScratch) {
-    for (const TBlockAveragePlan& plan : group)
-      plan.Draw(scratch.Sums.get(), scratch.BlockEnds.get());
-    return;
+
+  void Draw(TBlockAverageScratch& scratch) const noexcept {
+    if (!walkScratch_) {
+      for (const TBlockAveragePlan& plan : group_)
+        plan.Draw(scratch.Sums.get(), scratch.BlockEnds.get());
+      return;
+    }
+    std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
+    // Every part of the scratch starts on a cache line, so that the walk's vectors never straddle
+    // two.
+    auto* next = reinterpret_cast<std::uint8_t*>(
+        AlignedToCacheLine(reinterpret_cast<std::uintptr_t>(walkScratch_.get())));
+    fast_paths::TBlockAverageGroup together{
+        jobs.data(), static_cast<std::int32_t>(group_.size()), next, {}, layout_.EndsBytes, {}};
+    next += layout_.TotalsBytes;
+    for (std::size_t s = 0; s < group_.size(); ++s) {
+      jobs[s] = group_[s].Job(scratch.Sums.get(), scratch.BlockEnds.get());
+      together.Picks[s] = next;
+      together.Slots[s] = next + layout_.PickBytes;
+      next += layout_.DrawBytes();
+    }
+    fast_paths::Bound().Passes->AverageBlocksTogetherIn16BitLanes(together);
   }
-  std::array<fast_paths::TBlockAverageJob, fast_paths::MaxGroupedDraws> jobs;
-  // Every part of the scratch starts on a cache line, so that the walk's vectors never straddle
-  // two.
-  auto* next = reinterpret_cast<std::uint8_t*>(
-      AlignedToCacheLine(reinterpret_cast<std::uintptr_t>(walkScratch.get())));
-  fast_paths::TBlockAverageGroup together{
-      jobs.data(), static_cast<std::int32_t>(group.size()), next, {}, layout.EndsBytes, {}};
-  next += layout.TotalsBytes;
-  for (std::size_t s = 0; s < group.size(); ++s) {
-    jobs[s] = group[s].Job(scratch.Sums.get(), scratch.BlockEnds.get());
-    together.Picks[s] = next;
-    together.Slots[s] = next + layout.PickBytes;
-    next += layout.DrawBytes();
-  }
-  fast_paths::Bound().Passes->AverageBlocksTogetherIn16BitLanes(together);
-}
+
+ private:
+  std::span<const TBlockAveragePlan> group_;
+  TGroupScratch layout_;
+  std::unique_ptr<std::uint64_t[]> walkScratch_;
+};
 
 }  // namespace
 
@@ -325,16 +351,18 @@ bool FastBlockAveragesTogether(std::span<const TBlockAverageDraw> draws) {
   if (!fast_paths::Bound().Passes) return false;
   std::vector<TBlockAveragePlan> plans(draws.begin(), draws.end());
   TBlockAverageScratch scratch(plans);
-  // The first draw not yet drawn gathers the later ones that read its rows, up to a full group,
+  // The first draw not in a group gathers the later ones that read its rows, up to a full group,
   // right behind it.
+  std::vector<TDrawGroup> groups;
   for (std::size_t first = 0; first < plans.size();) {
     std::size_t end = first + 1;
     for (std::size_t later = end; later < plans.size() && end - first < fast_paths::MaxGroupedDraws;
          ++later)
       if (plans[later].SharesRowsWith(plans[first])) std::swap(plans[later], plans[end++]);
-    DrawGroup(std::span(plans).subspan(first, end - first), scratch);
+    groups.emplace_back(std::span(plans).subspan(first, end - first));
     first = end;
   }
+  for (const TDrawGroup& group : groups) group.Draw(scratch);
   return true;
 }
 
