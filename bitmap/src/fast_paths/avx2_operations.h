@@ -93,16 +93,18 @@ TVector BroadcastLastColumn(TVector v) {
 
 // The running sums of the 64-bit entries of v (four 16-bit lanes each), each plus carry, one
 // entry repeated, which then gains v's total. The sums are taken within each half by one shift
-// that stays in the halves, and the low half's total, broadcast by one permute, is added to the
-// high half, so that only two permutes cross the middle instead of four. The sum is blended
-// into the high half rather than zeros into the low half's addend: no zero register is held.
+// that stays in the halves, and the low half's total is added to the high half. The halves'
+// totals reach across the middle by a broadcast and a whole-half permute, each of lower latency
+// than a permute of 64-bit entries: a row end's sums and the carry wait on them.
 inline TVector RunningEntrySums16(TVector v, TVector& carry) {
   const TVector inHalves = _mm256_add_epi16(v, _mm256_bslli_epi128(v, 8));
-  const TVector lowTotal = _mm256_permute4x64_epi64(inHalves, 0x55);
+  const TVector halfTotals = _mm256_unpackhi_epi64(inHalves, inHalves);
+  const TVector lowTotal = _mm256_broadcastq_epi64(_mm256_castsi256_si128(halfTotals));
+  const TVector highTotal = _mm256_permute2x128_si256(halfTotals, halfTotals, 0x11);
   const TVector inRegister =
       _mm256_blend_epi32(inHalves, _mm256_add_epi16(inHalves, lowTotal), 0xF0);
   const TVector sums = _mm256_add_epi16(inRegister, carry);
-  carry = _mm256_add_epi16(carry, _mm256_permute4x64_epi64(inRegister, 0xFF));
+  carry = _mm256_add_epi16(carry, _mm256_add_epi16(lowTotal, highTotal));
   return sums;
 }
 
