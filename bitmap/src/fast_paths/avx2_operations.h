@@ -93,26 +93,33 @@ TVector BroadcastLastColumn(TVector v) {
 
 // The running sums of the 64-bit entries of v (four 16-bit lanes each), each plus carry, one
 // entry repeated, which then gains v's total. The sums are taken within each half by one shift
-// that stays in the halves, and the low half's total, broadcast by one permute, is added to the
-// high half, so that only two permutes cross the middle instead of four.
+// that stays in the halves, and the low half's total is added to the high half. The halves'
+// totals reach across the middle by a broadcast and a whole-half permute, each of lower latency
+// than a permute of 64-bit entries: a row end's sums and the carry wait on them.
 inline TVector RunningEntrySums16(TVector v, TVector& carry) {
   const TVector inHalves = _mm256_add_epi16(v, _mm256_bslli_epi128(v, 8));
-  const TVector lowTotal = _mm256_permute4x64_epi64(inHalves, 0x55);
-  const TVector inRegister = _mm256_add_epi16(inHalves, _mm256_blend_epi32(Zero(), lowTotal, 0xF0));
+  const TVector halfTotals = _mm256_unpackhi_epi64(inHalves, inHalves);
+  const TVector lowTotal = _mm256_broadcastq_epi64(_mm256_castsi256_si128(halfTotals));
+  const TVector highTotal = _mm256_permute2x128_si256(halfTotals, halfTotals, 0x11);
+  const TVector inRegister =
+      _mm256_blend_epi32(inHalves, _mm256_add_epi16(inHalves, lowTotal), 0xF0);
   const TVector sums = _mm256_add_epi16(inRegister, carry);
-  carry = _mm256_add_epi16(carry, _mm256_permute4x64_epi64(inRegister, 0xFF));
+  carry = _mm256_add_epi16(carry, _mm256_add_epi16(lowTotal, highTotal));
   return sums;
 }
 
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
-// The sums of the pixels of even and of odd bytes (as EvenBytesAsWords and OddBytesAsWords give
-// them) as one 64-bit entry per pixel, pixel pairs side by side: left holds the first pixel of
-// each pair, right the second, each entry's 16-bit lanes in the order blue, red, green, alpha.
-inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right) {
-  left = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
-  right = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+// The byte shuffles stay within each 16-byte half, whose four pixels make two pairs: pixels 0 and
+// 2 of the half are the pairs' left pixels, 1 and 3 their right ones.
+inline TVector LeftPixelsAsWords(TVector v) {
+  const __m128i lefts = _mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1);
+  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(lefts));
+}
+inline TVector RightPixelsAsWords(TVector v) {
+  const __m128i rights = _mm_setr_epi8(4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1);
+  return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(rights));
 }
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
@@ -140,15 +147,6 @@ inline TVector PickEntries(TVector even, TVector odd, const std::uint8_t* picks)
   const __m256 pickedFrom = _mm256_blendv_ps(_mm256_castsi256_ps(even), _mm256_castsi256_ps(odd),
                                              _mm256_castsi256_ps(indices));
   return _mm256_permutevar8x32_epi32(_mm256_castps_si256(pickedFrom), indices);
-}
-// Two registers of words below 256, blue, red, green, alpha in each 64-bit entry as PixelPairs
-// orders them, stored as the bytes of pixels, first's then second's. The pack works per half, so
-// the byte shuffle that puts each pixel's channels in order also leaves the halves to one permute.
-inline void StorePairOrderedWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
-  const __m128i order = _mm_setr_epi8(0, 2, 1, 3, 4, 6, 5, 7, 8, 10, 9, 11, 12, 14, 13, 15);
-  const TVector packed =
-      _mm256_shuffle_epi8(_mm256_packus_epi16(first, second), _mm256_broadcastsi128_si256(order));
-  Store(p, _mm256_permute4x64_epi64(packed, 0xD8));
 }
 inline TVector LoadBytesAsDwords(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));

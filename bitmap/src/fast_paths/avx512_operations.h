@@ -112,18 +112,15 @@ inline TVector RunningEntrySums16(TVector v, TVector& carry) {
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
-// The sums of the pixels of even and of odd bytes (as EvenBytesAsWords and OddBytesAsWords give
-// them) as one 64-bit entry per pixel, pixel pairs side by side: left holds the first pixel of
-// each pair, right the second, each entry's 16-bit lanes in the order blue, red, green, alpha.
-inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right) {
-  left = _mm512_mask_blend_epi32(0xAAAA, even, _mm512_slli_epi64(odd, 32));
-  right = _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
+// The byte shuffles stay within each 16-byte block, whose four pixels make two pairs: pixels 0
+// and 2 of the block are the pairs' left pixels, 1 and 3 their right ones.
+inline TVector LeftPixelsAsWords(TVector v) {
+  const __m128i lefts = _mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1);
+  return _mm512_shuffle_epi8(v, _mm512_broadcast_i32x4(lefts));
 }
-// Blue, red, green, alpha in the 16-bit lanes of each 64-bit entry, as PixelPairs orders them,
-// turned into blue, green, red, alpha.
-inline TVector WordsInPixelOrder(TVector v) {
-  const __m128i order = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
-  return _mm512_shuffle_epi8(v, _mm512_broadcast_i32x4(order));
+inline TVector RightPixelsAsWords(TVector v) {
+  const __m128i rights = _mm_setr_epi8(4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1);
+  return _mm512_shuffle_epi8(v, _mm512_broadcast_i32x4(rights));
 }
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
@@ -147,11 +144,6 @@ inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
 inline void StoreWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
   StoreWordsAsBytes(p, first);
   StoreWordsAsBytes(p + VectorBytes / 2, second);
-}
-// Two registers of words below 256, blue, red, green, alpha in each 64-bit entry as PixelPairs
-// orders them, stored as the bytes of pixels, first's then second's.
-inline void StorePairOrderedWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
-  StoreWordsAsBytes(p, WordsInPixelOrder(first), WordsInPixelOrder(second));
 }
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtepi32_epi8(v));

@@ -113,18 +113,14 @@ inline TVector RunningEntrySums16(TVector v, TVector& carry) {
 inline TVector LoadBytesAsWords(const std::uint8_t* p) {
   return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), Zero());
 }
-// The sums of the pixels of even and of odd bytes (as EvenBytesAsWords and OddBytesAsWords give
-// them) as one 64-bit entry per pixel, pixel pairs side by side: left holds the first pixel of
-// each pair, right the second, each entry's 16-bit lanes in the order blue, red, green, alpha.
-inline void PixelPairs(TVector even, TVector odd, TVector& left, TVector& right) {
-  const TVector lowHalves = _mm_set1_epi64x(0xFFFFFFFF);
-  left = _mm_or_si128(_mm_and_si128(even, lowHalves), _mm_slli_epi64(odd, 32));
-  right = _mm_or_si128(_mm_srli_epi64(even, 32), _mm_andnot_si128(lowHalves, odd));
+// The pixels of v (four bytes each) taken as pairs, the first pixel of each pair (pixels 0 and 2)
+// or the second (1 and 3), one 64-bit entry per pixel, every channel widened into a 16-bit lane.
+// Within each 16-byte block on the wider levels.
+inline TVector LeftPixelsAsWords(TVector v) {
+  return _mm_unpacklo_epi8(_mm_shuffle_epi32(v, 0xD8), Zero());
 }
-// Blue, red, green, alpha in the 16-bit lanes of each 64-bit entry, as PixelPairs orders them,
-// turned into blue, green, red, alpha.
-inline TVector WordsInPixelOrder(TVector v) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xD8), 0xD8);
+inline TVector RightPixelsAsWords(TVector v) {
+  return _mm_unpackhi_epi8(_mm_shuffle_epi32(v, 0xD8), Zero());
 }
 // Picking: up to VectorBytes / 8 of the 64-bit entries of even and odd, by the indices that
 // EncodePick wrote into picks, VectorBytes bytes: index e < VectorBytes / 8 names even's entry e,
@@ -159,11 +155,6 @@ inline void StoreWordsAsBytes(std::uint8_t* p, TVector v) {
 // Stores the 16-bit lanes of first, then of second, all below 256, as VectorBytes bytes.
 inline void StoreWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(first, second));
-}
-// Two registers of words below 256, blue, red, green, alpha in each 64-bit entry as PixelPairs
-// orders them, stored as the bytes of pixels, first's then second's.
-inline void StorePairOrderedWordsAsBytes(std::uint8_t* p, TVector first, TVector second) {
-  StoreWordsAsBytes(p, WordsInPixelOrder(first), WordsInPixelOrder(second));
 }
 // Stores the 32-bit lanes, all below 256, as VectorBytes / 4 bytes.
 inline void StoreDwordsAsBytes(std::uint8_t* p, TVector v) {
