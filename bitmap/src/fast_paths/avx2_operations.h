@@ -83,6 +83,10 @@ TVector ShiftUpBytes(TVector v) {
   else
     return _mm256_alignr_epi8(v, lowHalfUp, 16 - Bytes);
 }
+inline TVector NextEntries(TVector v, TVector next) {
+  // The byte shift works per half: each half takes its next 8 bytes from the half above it.
+  return _mm256_alignr_epi8(_mm256_permute2x128_si256(v, next, 0x21), v, 8);
+}
 template <int ColumnBytes>
 TVector BroadcastLastColumn(TVector v) {
   if constexpr (ColumnBytes == 8)

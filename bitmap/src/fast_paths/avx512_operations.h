@@ -89,6 +89,7 @@ template <int Bytes>
 TVector ShiftUpBytes(TVector v) {
   return _mm512_alignr_epi64(v, Zero(), 8 - Bytes / 8);
 }
+inline TVector NextEntries(TVector v, TVector next) { return _mm512_alignr_epi64(next, v, 1); }
 template <int ColumnBytes>
 TVector BroadcastLastColumn(TVector v) {
   if constexpr (ColumnBytes == 8)

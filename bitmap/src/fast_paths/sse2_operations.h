@@ -92,6 +92,11 @@ template <int Bytes>
 TVector ShiftUpBytes(TVector v) {
   return _mm_slli_si128(v, Bytes);
 }
+// The 64-bit entries of v from its second on, then next's first: the entries one further along,
+// where v and next follow each other in memory.
+inline TVector NextEntries(TVector v, TVector next) {
+  return _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(v), _mm_castsi128_pd(next), 1));
+}
 // The last ColumnBytes (8 or 16) repeated over the register.
 template <int ColumnBytes>
 TVector BroadcastLastColumn(TVector v) {
