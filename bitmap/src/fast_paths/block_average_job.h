@@ -68,8 +68,9 @@ inline constexpr int SmallBlockShift[2] = {2, 3};
 // 2 bytes per source byte and wrapping around. Where a draw's block row ends, the running sums of
 // those totals along the row, P[c] being the sum of the columns before c, are kept at the
 // block ends, for blocks 0 to Width - 1 from byte 8 on, 8 bytes each, in one of the draw's
-// BlockRowSlots slots of EndsBytes, Slots[s] on; the 8 bytes before them stay 0, as P[0]. One slot
-// more, after them, holds zeros: the sums at the top. A block's sum is what those sums gain from
+// BlockRowSlots slots of EndsBytes, Slots[s] on; the 8 bytes before them stay 0, as P[0], and at
+// least 2 * RowPadding entries follow the last block end. One slot more, after them, holds zeros:
+// the sums at the top. A block's sum is what those sums gain from
 // the end of its block row above to the end of its own, from its first column to its last, which is
 // exact whatever the wrap.
 // The walk writes into Picks[s], of PickBytes(covered columns) bytes, which of its sums are a
