@@ -51,23 +51,28 @@ TGstElementHandle ChosenWindowSink() {
                     "QUADRELLE_VIDEO_SINK=%s is none of gl, xv, self: ignored", forcedText.c_str());
   // Only a choice left to the machine needs to know what OpenGL would run on.
   const std::string glRenderer = forced ? std::string() : WindowGlRenderer();
-  TGstElementHandle xv = StartableSink(kXvImageSink);
+  // Whether the server offers XVideo matters only to a choice that may fall to it; asking costs
+  // a connection to the display.
+  const bool mayUseXVideo = !forced || *forced == vsXv;
+  TGstElementHandle xv = mayUseXVideo ? StartableSink(kXvImageSink) : TGstElementHandle();
   const TVideoSinkChoice choice = ChooseVideoSink(glRenderer, static_cast<bool>(xv), forced);
+  const char* xvideo = !mayUseXVideo ? "not asked" : xv ? "available" : "unavailable";
   if (forced)
     GST_CAT_INFO(quadrelle_graph_debug,
                  "video renderer: %s, as QUADRELLE_VIDEO_SINK says (XVideo %s)",
-                 VideoSinkChoiceName(choice), xv ? "available" : "unavailable");
+                 VideoSinkChoiceName(choice), xvideo);
   else
     GST_CAT_INFO(quadrelle_graph_debug,
                  "video renderer: %s, for the OpenGL renderer \"%s\" (XVideo %s)",
-                 VideoSinkChoiceName(choice), glRenderer.c_str(), xv ? "available" : "unavailable");
+                 VideoSinkChoiceName(choice), glRenderer.c_str(), xvideo);
   switch (choice) {
     case vsSelf: return {};
     case vsXv: return xv;
     case vsGl: break;
   }
   for (const TElementKind* kind : kWindowSinks)
-    if (TGstElementHandle sink = kind == &kXvImageSink ? std::move(xv) : StartableSink(*kind))
+    if (TGstElementHandle sink =
+            kind == &kXvImageSink && mayUseXVideo ? std::move(xv) : StartableSink(*kind))
       return sink;
   return {};
 }
