@@ -51,7 +51,8 @@ TYuv420Planes PlanesOf(const GstVideoFrame& frame) {
 
 }  // namespace
 
-TFrameConverter::TFrameConverter(const GstVideoInfo& input) {
+TFrameConverter::TFrameConverter(const GstVideoInfo& input)
+    : width_(GST_VIDEO_INFO_WIDTH(&input)), height_(GST_VIDEO_INFO_HEIGHT(&input)) {
   if (const std::optional<TYuvCoefficients> coefficients = Yuv420CoefficientsOf(input);
       coefficients && AgreesWithGStreamer(input, *coefficients))
     yuv420_ = coefficients;

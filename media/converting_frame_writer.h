@@ -2,6 +2,7 @@
 
 #include <gst/video/video.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,11 @@ class TFrameConverter {
   // Whether the engine's code converts the frames, rather than GStreamer's converter.
   bool UsesEngine() const { return yuv420_.has_value(); }
 
+  // Whether a frame of `frame`'s size is converted here; the converter is made for one size.
+  bool MadeFor(const GstVideoFrame& frame) const {
+    return GST_VIDEO_FRAME_WIDTH(&frame) == width_ && GST_VIDEO_FRAME_HEIGHT(&frame) == height_;
+  }
+
   // Converts `source` into `pixels`, rows `stride` bytes apart. Returns whether it did.
   bool Convert(const GstVideoFrame& source, std::uint8_t* pixels, std::int32_t stride) const;
 
@@ -39,6 +45,8 @@ class TFrameConverter {
   static std::optional<TYuvCoefficients> Yuv420CoefficientsOf(const GstVideoInfo& input);
   static bool AgreesWithGStreamer(const GstVideoInfo& input, const TYuvCoefficients& coefficients);
 
+  std::int32_t width_;
+  std::int32_t height_;
   std::optional<TYuvCoefficients> yuv420_;
   TConverterOwner converter_;
 };

@@ -207,12 +207,7 @@ void TSampleGrabber::DeliverFrame(const GstVideoFrame& frame, double sampleTime)
   }
   if (!onFrame_) return;
   // Made on the first frame of each format, and again when a frame's own size differs.
-  if (!converter_ || convertedWidth_ != GST_VIDEO_FRAME_WIDTH(&frame) ||
-      convertedHeight_ != GST_VIDEO_FRAME_HEIGHT(&frame)) {
-    converter_.emplace(frame.info);
-    convertedWidth_ = GST_VIDEO_FRAME_WIDTH(&frame);
-    convertedHeight_ = GST_VIDEO_FRAME_HEIGHT(&frame);
-  }
+  if (!converter_ || !converter_->MadeFor(frame)) converter_.emplace(frame.info);
   framesDelivered_.fetch_add(1, std::memory_order_relaxed);
   onFrame_(this, sampleTime, TConvertingFrameWriter(frame, *converter_));
 }

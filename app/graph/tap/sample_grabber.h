@@ -97,8 +97,6 @@ class TSampleGrabber final : public TFilterComponent {
   TOnFrame onFrame_;
   // Made for the format and size of the frames delivered through OnFrame.
   std::optional<TFrameConverter> converter_;
-  int convertedWidth_ = 0;
-  int convertedHeight_ = 0;
 };
 
 }  // namespace quadrelle
