@@ -23,7 +23,7 @@ TYuvCoefficients YuvCoefficients(double Kr, double Kb, double lumaExcursion,
 }
 
 void ConvertYuv420(const TYuv420Planes& frame, const TYuvCoefficients& coefficients,
-                   std::uint8_t* pixels, std::int32_t stride) {
+                   std::uint8_t* pixels, std::int32_t stride, TPixelStores stores) {
   // Rows go in the pairs that share a chroma row; an odd height ends with a row alone.
   for (std::int32_t y = 0; y < frame.Height; y += 2) {
     const std::int32_t rows = y + 1 < frame.Height ? 2 : 1;
@@ -35,9 +35,11 @@ void ConvertYuv420(const TYuv420Planes& frame, const TYuvCoefficients& coefficie
                        frame.V + chroma * frame.VStride,
                        {pixels + top * stride, pixels + bottom * stride},
                        frame.Width,
-                       rows},
+                       rows,
+                       stores},
                       coefficients);
   }
+  if (stores == TPixelStores::Streamed) FenceStreamedStores();
 }
 
 }  // namespace quadrelle

@@ -29,8 +29,9 @@ TYuvCoefficients YuvCoefficients(double Kr, double Kb, double lumaExcursion,
                                  double chromaExcursion);
 
 // Converts the frame into pixels (bytes blue, green, red, 255), rows `stride` bytes apart, each
-// row as ConvertYuv420Rows converts it.
+// row as ConvertYuv420Rows converts it, stored as `stores` says.
 void ConvertYuv420(const TYuv420Planes& frame, const TYuvCoefficients& coefficients,
-                   std::uint8_t* pixels, std::int32_t stride);
+                   std::uint8_t* pixels, std::int32_t stride,
+                   TPixelStores stores = TPixelStores::Cached);
 
 }  // namespace quadrelle

@@ -51,8 +51,10 @@ TYuv420Planes PlanesOf(const GstVideoFrame& frame) {
 
 }  // namespace
 
-TFrameConverter::TFrameConverter(const GstVideoInfo& input)
-    : width_(GST_VIDEO_INFO_WIDTH(&input)), height_(GST_VIDEO_INFO_HEIGHT(&input)) {
+TFrameConverter::TFrameConverter(const GstVideoInfo& input, TPixelStores stores)
+    : width_(GST_VIDEO_INFO_WIDTH(&input)),
+      height_(GST_VIDEO_INFO_HEIGHT(&input)),
+      stores_(stores) {
   if (const std::optional<TYuvCoefficients> coefficients = Yuv420CoefficientsOf(input);
       coefficients && AgreesWithGStreamer(input, *coefficients))
     yuv420_ = coefficients;
@@ -128,7 +130,7 @@ bool TFrameConverter::AgreesWithGStreamer(const GstVideoInfo& input,
 bool TFrameConverter::Convert(const GstVideoFrame& source, std::uint8_t* pixels,
                               std::int32_t stride) const {
   if (yuv420_) {
-    ConvertYuv420(PlanesOf(source), *yuv420_, pixels, stride);
+    ConvertYuv420(PlanesOf(source), *yuv420_, pixels, stride, stores_);
     return true;
   }
   return converter_ && ConvertInto(converter_.get(), source, pixels, stride);

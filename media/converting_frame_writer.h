@@ -19,8 +19,9 @@ namespace quadrelle {
 // of the format. Every other format goes through GStreamer's converter.
 class TFrameConverter {
  public:
-  // Converts frames of `input` to 32-bit BGRx of the same size.
-  explicit TFrameConverter(const GstVideoInfo& input);
+  // Converts frames of `input` to 32-bit BGRx of the same size. The engine's code stores the
+  // pixels as `stores` says; GStreamer's converter stores them its own way.
+  explicit TFrameConverter(const GstVideoInfo& input, TPixelStores stores = TPixelStores::Cached);
 
   // What frames of `input` become: BGRx of the same size, timing and pixel shape.
   static GstVideoInfo OutputInfo(const GstVideoInfo& input);
@@ -47,6 +48,7 @@ class TFrameConverter {
 
   std::int32_t width_;
   std::int32_t height_;
+  TPixelStores stores_;
   std::optional<TYuvCoefficients> yuv420_;
   TConverterOwner converter_;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "frame/yuv420_conversion.h"
@@ -77,8 +78,13 @@ TEST_P(ConvertYuv420LevelTest, WritesTheDefinitionsBytesAndNothingElse) {
     const std::int32_t yStride = width + Between(random, 0, 40);
     const std::int32_t uStride = chromaWidth + Between(random, 0, 40);
     const std::int32_t vStride = chromaWidth + Between(random, 0, 40);
-    const std::int32_t stride = 4 * width + 4 * Between(random, 0, 10);
-    const TYuvCoefficients& c = matrices[seed % 4];
+    // Streamed stores go past the caches only for rows that start on a vector boundary: some
+    // cases have every row start on a cache line, others rows at any 4-byte offset.
+    const TPixelStores stores = seed % 2 == 0 ? TPixelStores::Cached : TPixelStores::Streamed;
+    const bool aligned = seed % 4 == 1;
+    const std::int32_t stride = aligned ? (4 * width + 63) / 64 * 64 + 64 * Between(random, 0, 1)
+                                        : 4 * width + 4 * Between(random, 0, 10);
+    const TYuvCoefficients& c = matrices[seed / 2 % 4];
 
     auto randomBytes = [&](std::size_t count) {
       std::vector<std::uint8_t> bytes(count);
@@ -91,16 +97,26 @@ TEST_P(ConvertYuv420LevelTest, WritesTheDefinitionsBytesAndNothingElse) {
     const std::vector<std::uint8_t> v =
         randomBytes(static_cast<std::size_t>(vStride) * chromaHeight);
     constexpr std::uint8_t Canary = 0x5A;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * height, Canary);
+    constexpr std::size_t CacheLine = 64;
+    std::vector<std::uint8_t> store(static_cast<std::size_t>(stride) * height + 2 * CacheLine,
+                                    Canary);
+    const std::size_t toCacheLine =
+        (CacheLine - reinterpret_cast<std::uintptr_t>(store.data()) % CacheLine) % CacheLine;
+    const std::size_t offset =
+        aligned ? toCacheLine : 4 * static_cast<std::size_t>(Between(random, 0, 15));
+    const std::span<std::uint8_t> pixels(store.data() + offset,
+                                         static_cast<std::size_t>(stride) * height);
 
     ConvertYuv420({y.data(), u.data(), v.data(), yStride, uStride, vStride, width, height}, c,
-                  pixels.data(), stride);
+                  pixels.data(), stride, stores);
 
     for (std::int32_t row = 0; row < height; ++row)
       for (std::int32_t x = 0; x < stride / 4; ++x) {
         const std::uint8_t* pixel = &pixels[static_cast<std::size_t>(row) * stride + 4 * x];
         SCOPED_TRACE(::testing::Message()
-                     << "pixel (" << x << ", " << row << ") of " << width << " x " << height);
+                     << "pixel (" << x << ", " << row << ") of " << width << " x " << height
+                     << (stores == TPixelStores::Streamed ? ", streamed" : ", cached")
+                     << (aligned ? " into rows on cache lines" : ""));
         if (x >= width) {
           ASSERT_EQ(pixel[0] & pixel[1] & pixel[2] & pixel[3], Canary) << "written past the row";
           continue;
@@ -113,6 +129,9 @@ TEST_P(ConvertYuv420LevelTest, WritesTheDefinitionsBytesAndNothingElse) {
         ASSERT_EQ(pixel[2], Colour(luma + Term(vs, c.RedFromV)));
         ASSERT_EQ(pixel[3], 255);
       }
+    ASSERT_TRUE(std::all_of(store.begin(), store.begin() + static_cast<std::ptrdiff_t>(offset),
+                            [](std::uint8_t byte) { return byte == Canary; }))
+        << "written before the first row";
   }
 }
 

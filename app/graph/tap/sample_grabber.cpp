@@ -16,6 +16,19 @@ namespace quadrelle {
 
 namespace {
 
+// The window thread reads a captured frame when it next paints, on another core, after the
+// decoder has been through the caches. A large frame has left them by then, and its pixels go
+// straight to memory: the program's CPU time, in ten alternating runs on the same cores, fell by
+// 1.4 % at 1280 x 720 60 frames a second (3.5 MiB a frame) and by 3.1 % at 1920 x 1080 30 frames
+// a second. A smaller frame stays in the caches: at 854 x 480 (1.6 MiB) streaming gained nothing.
+constexpr gsize StreamedFrameBytes = gsize{3} << 20;
+
+TPixelStores CapturedPixelStores(const GstVideoInfo& frame) {
+  const gsize pixels = static_cast<gsize>(GST_VIDEO_INFO_WIDTH(&frame)) *
+                       static_cast<gsize>(GST_VIDEO_INFO_HEIGHT(&frame));
+  return 4 * pixels >= StreamedFrameBytes ? TPixelStores::Streamed : TPixelStores::Cached;
+}
+
 std::string LocationText(const std::source_location& location) {
   return " (" + std::filesystem::path(location.file_name()).filename().string() + ", line " +
          std::to_string(location.line()) + ")";
@@ -207,7 +220,8 @@ void TSampleGrabber::DeliverFrame(const GstVideoFrame& frame, double sampleTime)
   }
   if (!onFrame_) return;
   // Made on the first frame of each format, and again when a frame's own size differs.
-  if (!converter_ || !converter_->MadeFor(frame)) converter_.emplace(frame.info);
+  if (!converter_ || !converter_->MadeFor(frame))
+    converter_.emplace(frame.info, CapturedPixelStores(frame.info));
   framesDelivered_.fetch_add(1, std::memory_order_relaxed);
   onFrame_(this, sampleTime, TConvertingFrameWriter(frame, *converter_));
 }

@@ -26,6 +26,16 @@ struct TYuvCoefficients {
   friend bool operator==(const TYuvCoefficients&, const TYuvCoefficients&) = default;
 };
 
+// How converted pixels reach memory. Cached: as any store, through the caches. Streamed: by
+// streaming stores, past the caches, for every whole vector of a row that starts on a vector
+// boundary (the rest as Cached): for a frame that is read only a while later, on another core,
+// by when the caches would have lost it anyway. No line of it is then read from memory just to
+// be overwritten, and it does not push out of the caches what the work in between needs.
+// Streaming stores are ordered with later stores (the release of a lock among them) only by
+// FenceStreamedStores, which whoever streams rows calls once after the last of them: a fence
+// after every pair of rows would wait for each pair to reach memory.
+enum class TPixelStores { Cached, Streamed };
+
 // One or two rows that take their chroma from the same chroma row, as the rows of a 4:2:0 frame
 // come in pairs: Rows (1 or 2) rows of width luma samples, Y[k] and Pixels[k] for row k, and the
 // chroma samples covering them (pixel x takes sample x / 2). The chroma terms of a pair are
@@ -37,11 +47,15 @@ struct TYuv420Rows {
   std::uint8_t* Pixels[2];
   std::int32_t Width;
   std::int32_t Rows;
+  TPixelStores Stores = TPixelStores::Cached;
 };
 
 // Converts the rows into pixels (bytes blue, green, red, 255) with the row pass of the fast-path
 // level BindKernels bound, and the pixels past its last whole vector as the conversion defines
 // them; every level writes the same bytes.
 void ConvertYuv420Rows(const TYuv420Rows& rows, const TYuvCoefficients& coefficients);
+
+// Makes the rows converted Streamed so far visible before anything stored after.
+void FenceStreamedStores();
 
 }  // namespace quadrelle

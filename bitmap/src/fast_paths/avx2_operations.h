@@ -18,6 +18,9 @@ inline constexpr int VectorBytes = 32;
 inline TVector Zero() { return _mm256_setzero_si256(); }
 inline TVector Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
 inline void Store(void* p, TVector v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+// A streaming store, past the caches, to p on a 32-byte boundary; ordered with other stores
+// only by a store fence.
+inline void StoreStreamed(void* p, TVector v) { _mm256_stream_si256(static_cast<__m256i*>(p), v); }
 inline TVector Broadcast16(std::uint16_t value) {
   return _mm256_set1_epi16(static_cast<short>(value));
 }
@@ -183,13 +186,14 @@ inline TVector LoadBlocks(const std::uint32_t* blocks, const std::int32_t* posit
   return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(blocks + 4 * positions[1]),
                              reinterpret_cast<const __m128i*>(blocks + 4 * positions[0]));
 }
+// Put stores each register: Store, or StoreStreamed where p lies on a vector boundary.
+template <auto Put = &Store>
 inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third,
                                    TVector fourth) {
-  auto* out = reinterpret_cast<__m256i*>(p);
-  _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(first, second, 0x20));
-  _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(third, fourth, 0x20));
-  _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(first, second, 0x31));
-  _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(third, fourth, 0x31));
+  Put(p + 0 * VectorBytes, _mm256_permute2x128_si256(first, second, 0x20));
+  Put(p + 1 * VectorBytes, _mm256_permute2x128_si256(third, fourth, 0x20));
+  Put(p + 2 * VectorBytes, _mm256_permute2x128_si256(first, second, 0x31));
+  Put(p + 3 * VectorBytes, _mm256_permute2x128_si256(third, fourth, 0x31));
 }
 
 [[gnu::always_inline]] inline __m128i SumNarrowBlock(const std::uint64_t* columnSums,

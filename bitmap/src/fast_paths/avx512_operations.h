@@ -27,6 +27,9 @@ inline constexpr int VectorBytes = 64;
 inline TVector Zero() { return _mm512_setzero_si512(); }
 inline TVector Load(const void* p) { return _mm512_loadu_si512(p); }
 inline void Store(void* p, TVector v) { _mm512_storeu_si512(p, v); }
+// A streaming store, past the caches, to p on a 64-byte boundary; ordered with other stores
+// only by a store fence.
+inline void StoreStreamed(void* p, TVector v) { _mm512_stream_si512(static_cast<__m512i*>(p), v); }
 inline TVector Broadcast16(std::uint16_t value) {
   return _mm512_set1_epi16(static_cast<short>(value));
 }
@@ -170,6 +173,8 @@ inline TVector LoadBlocks(const std::uint32_t* blocks, const std::int32_t* posit
 }
 // Store k takes block k of each register, gathered two blocks at a time (a block being two 64-bit
 // elements; indices from 8 up pick from the second register).
+// Put stores each register: Store, or StoreStreamed where p lies on a vector boundary.
+template <auto Put = &Store>
 inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third,
                                    TVector fourth) {
   const TVector lowBlocks = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
@@ -180,15 +185,10 @@ inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector secon
   const TVector thirdFourthLow = _mm512_permutex2var_epi64(third, lowBlocks, fourth);
   const TVector firstSecondHigh = _mm512_permutex2var_epi64(first, highBlocks, second);
   const TVector thirdFourthHigh = _mm512_permutex2var_epi64(third, highBlocks, fourth);
-  auto* out = reinterpret_cast<__m512i*>(p);
-  _mm512_storeu_si512(out + 0,
-                      _mm512_permutex2var_epi64(firstSecondLow, evenBlocks, thirdFourthLow));
-  _mm512_storeu_si512(out + 1,
-                      _mm512_permutex2var_epi64(firstSecondLow, oddBlocks, thirdFourthLow));
-  _mm512_storeu_si512(out + 2,
-                      _mm512_permutex2var_epi64(firstSecondHigh, evenBlocks, thirdFourthHigh));
-  _mm512_storeu_si512(out + 3,
-                      _mm512_permutex2var_epi64(firstSecondHigh, oddBlocks, thirdFourthHigh));
+  Put(p + 0 * VectorBytes, _mm512_permutex2var_epi64(firstSecondLow, evenBlocks, thirdFourthLow));
+  Put(p + 1 * VectorBytes, _mm512_permutex2var_epi64(firstSecondLow, oddBlocks, thirdFourthLow));
+  Put(p + 2 * VectorBytes, _mm512_permutex2var_epi64(firstSecondHigh, evenBlocks, thirdFourthHigh));
+  Put(p + 3 * VectorBytes, _mm512_permutex2var_epi64(firstSecondHigh, oddBlocks, thirdFourthHigh));
 }
 
 // The sums of the blocks from bounds[0] to bounds[8] that lie within the 16 columns from

@@ -31,6 +31,8 @@ struct TRowPasses {
   // The longest run of whole vectors from the rows' start; returns how many pixels that was.
   std::int32_t (*ConvertYuv420Vectors)(const TYuv420Rows& rows,
                                        const TYuvCoefficients& coefficients);
+  // Orders the streaming stores made so far before every later store.
+  void (*FenceStreamedStores)();
 };
 
 namespace sse2 {

@@ -18,6 +18,9 @@ inline constexpr int VectorBytes = 16;
 inline TVector Zero() { return _mm_setzero_si128(); }
 inline TVector Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline void Store(void* p, TVector v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+// A streaming store, past the caches, to p on a 16-byte boundary; ordered with other stores
+// only by a store fence.
+inline void StoreStreamed(void* p, TVector v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
 inline TVector Broadcast16(std::uint16_t value) {
   return _mm_set1_epi16(static_cast<short>(value));
 }
@@ -180,13 +183,14 @@ inline TVector LoadBlocks(const std::uint32_t* blocks, const std::int32_t* posit
 }
 // Stores the 16-byte blocks of four registers interleaved: block 0 of first, second, third and
 // fourth, then block 1 of each, and so on.
+// Put stores each register: Store, or StoreStreamed where p lies on a vector boundary.
+template <auto Put = &Store>
 inline void StoreInterleavedBlocks(std::uint8_t* p, TVector first, TVector second, TVector third,
                                    TVector fourth) {
-  auto* out = reinterpret_cast<__m128i*>(p);
-  _mm_storeu_si128(out + 0, first);
-  _mm_storeu_si128(out + 1, second);
-  _mm_storeu_si128(out + 2, third);
-  _mm_storeu_si128(out + 3, fourth);
+  Put(p + 0 * VectorBytes, first);
+  Put(p + 1 * VectorBytes, second);
+  Put(p + 2 * VectorBytes, third);
+  Put(p + 3 * VectorBytes, fourth);
 }
 
 // The sum of the block of columns [bounds[0], bounds[1]) of columnSums (four 16-bit lanes each),

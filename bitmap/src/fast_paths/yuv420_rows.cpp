@@ -40,4 +40,10 @@ void ConvertYuv420Rows(const TYuv420Rows& rows, const TYuvCoefficients& c) {
     }
 }
 
+void FenceStreamedStores() {
+  // Without a bound pass nothing was streamed.
+  if (const fast_paths::TRowPasses* passes = fast_paths::Bound().Passes)
+    passes->FenceStreamedStores();
+}
+
 }  // namespace quadrelle
