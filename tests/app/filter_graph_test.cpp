@@ -205,6 +205,25 @@ TEST_F(FilterGraphTest, AMovieWithoutVideoPlaysItsSound) {
       [&] { return playback.FilterGraph.PlayingPosition()->Current().value_or(0) > 200'000'000; }));
 }
 
+// A flushing seek leaves the pipeline without a position until the picture there is ready; a
+// step asked for meanwhile (a key pressed twice) must go on from where the seek goes.
+TEST_F(FilterGraphTest, APositionSoughtIsThePositionUntilThePipelineGetsThere) {
+  TPlaybackGraph playback;
+  playback.FilterGraph.SetActive(true);
+  playback.FilterGraph.RenderFile(PathText(TestMovie(testing::tmLongSilent)));
+  const std::optional<TPlayingPosition> playing = playback.FilterGraph.PlayingPosition();
+  ASSERT_TRUE(playing->SeekTo(20 * GST_SECOND));
+  EXPECT_EQ(playing->Current(), 20 * GST_SECOND) << "at once";
+  ASSERT_TRUE(playing->SeekTo(playing->Current().value_or(0) + 20 * GST_SECOND));
+  EXPECT_EQ(playing->Current(), 40 * GST_SECOND) << "the second seek goes on from the first";
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    return StateOf(playback.FilterGraph.Pipeline()) == GST_STATE_PAUSED &&
+           playing->Current() == 40 * GST_SECOND;
+  })) << "and the pipeline gets there";
+  playback.FilterGraph.Stop();
+  EXPECT_EQ(playing->Current(), std::nullopt) << "a stopped graph forgets where it went";
+}
+
 TEST_F(FilterGraphTest, TheGraphWorksWithoutPreloadedComponents) {
   TFilterGraph graph;
   graph.SetActive(true);

@@ -142,6 +142,7 @@ void TFilterGraph::ReleasePipeline() {
   gst_element_set_state(pipeline_.Get(), GST_STATE_NULL);
   session_.reset();
   renderedFile_.clear();
+  lastSeek_ = {};
   for (TFilterComponent* filter : Filters()) RemoveFilter(*filter);
   if (busObserver_) busObserver_->Unwatch();
   pipeline_.Reset();
@@ -205,6 +206,7 @@ bool TFilterGraph::Stop() {
   if (!Active()) return false;
   SendControlEvent(ceStop, 0);
   playing_ = paused_ = false;
+  lastSeek_ = {};
   ChangeState(GST_STATE_READY);
   if (session_) session_->ForgetStreams();
   return true;
@@ -406,7 +408,7 @@ void TFilterGraph::SetVolume(double level, bool muted) {
 
 std::optional<TPlayingPosition> TFilterGraph::PlayingPosition() const {
   if (!Active()) return std::nullopt;
-  return TPlayingPosition(pipeline_.Get());
+  return TPlayingPosition(pipeline_.Get(), lastSeek_);
 }
 
 }  // namespace quadrelle

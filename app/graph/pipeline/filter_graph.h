@@ -137,6 +137,8 @@ class TFilterGraph {
   double volumeLevel_ = 1.0;
   bool muted_ = false;
   QString renderedFile_;
+  // Kept by the positions handed out, which the const PlayingPosition makes.
+  mutable TSeekTarget lastSeek_;
 };
 
 // Detaches the component from the graph it is attached to, if any: for the components'

@@ -21,7 +21,10 @@ std::optional<std::int64_t> TPlayingPosition::Duration() const {
 }
 
 std::optional<std::int64_t> TPlayingPosition::Current() const {
-  return Answer(pipeline_.Get(), gst_element_query_position);
+  const std::optional<std::int64_t> answer = Answer(pipeline_.Get(), gst_element_query_position);
+  if (!answer) return lastSeek_->Position;
+  lastSeek_->Position.reset();
+  return answer;
 }
 
 bool TPlayingPosition::SeekTo(std::int64_t position) const {
@@ -32,8 +35,11 @@ bool TPlayingPosition::SeekTo(std::int64_t position) const {
     position = *duration - 1;
   GST_CAT_INFO(quadrelle_graph_debug, "seeking to %" GST_TIME_FORMAT,
                GST_TIME_ARGS(static_cast<GstClockTime>(position)));
-  return gst_element_seek(pipeline_.Get(), 1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH,
-                          GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, -1);
+  if (!gst_element_seek(pipeline_.Get(), 1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH,
+                        GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, -1))
+    return false;
+  lastSeek_->Position = position;
+  return true;
 }
 
 }  // namespace quadrelle
