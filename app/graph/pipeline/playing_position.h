@@ -17,9 +17,9 @@ struct TSeekTarget {
   std::optional<std::int64_t> Position;
 };
 
-// Reading and moving the playing position of an active graph. Times are in nanoseconds.
-// Every read can fail (nothing rendered yet, a stream without a known length); the caller
-// decides what a failure means.
+// Reading and moving the playing position of an active graph, for as long as the graph lives.
+// Times are in nanoseconds. Every read can fail (nothing rendered yet, a stream without a known
+// length); the caller decides what a failure means.
 class TPlayingPosition {
  public:
   TPlayingPosition(GstElement* pipeline, TSeekTarget& lastSeek)
