@@ -10,12 +10,12 @@
 
 namespace quadrelle {
 
-void PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stages) {
-  if (frameBitmap == nullptr) return;
+bool PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stages) {
+  if (frameBitmap == nullptr) return false;
   TBitmapLock frameLock(*frameBitmap);
   // Held from reading the frame's size until the last stage's pixels are drawn.
   std::lock_guard guard(frameLock);
-  if (frameBitmap->Width() == 0) return;
+  if (frameBitmap->Width() == 0) return false;
   std::vector<TDrawTarget> targets;
   std::vector<TClearedBars*> keptBars;
   targets.reserve(stages.size());
@@ -28,6 +28,7 @@ void PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stag
     keptBars.push_back(stage.KeptBars);
   }
   ClearAndDrawFitted(*frameBitmap, targets, keptBars);
+  return true;
 }
 
 }  // namespace quadrelle

@@ -29,9 +29,9 @@ struct TStagePaint {
 // be distinct. The frame bitmap is read under its lock, so a frame being captured meanwhile is
 // shown whole or not at all.
 // Nothing is drawn, and the back buffers keep what they hold, without a frame bitmap or for a
-// frame bitmap of width 0; a stage without area is left alone. Exceptions from the drawing
-// pass through with the lock released, after the stages before the failing one are painted and
-// the others cleared.
-void PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stages);
+// frame bitmap of width 0, and false is returned; a stage without area is left alone.
+// Exceptions from the drawing pass through with the lock released, after the stages before
+// the failing one are painted and the others cleared.
+bool PaintStageBuffers(TBitmap32* frameBitmap, std::span<const TStagePaint> stages);
 
 }  // namespace quadrelle

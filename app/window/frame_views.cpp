@@ -34,18 +34,21 @@ void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap,
   for (TPaintBox32* view : Showing()) {
     if (view != sender && !view->TakeStaleBuffer()) continue;
     painted[count] = view;
+    // Aimed first: aiming at the window's store forgets bars kept elsewhere.
+    TBitmap32& target = view->PaintTarget(*sender);
     barsBefore[count] = view->KeptBars();
     // Sized in device pixels, so that on a scaled screen each screen pixel is one of the
     // engine's.
-    paints[count++] = {&view->Buffer(), view->DeviceWidth(), view->DeviceHeight(), pixelAspect,
+    paints[count++] = {&target, view->DeviceWidth(), view->DeviceHeight(), pixelAspect,
                        &view->KeptBars()};
   }
+  bool drawn = false;
   try {
-    PaintStageBuffers(frameBitmap, std::span(paints.data(), count));
+    drawn = PaintStageBuffers(frameBitmap, std::span(paints.data(), count));
   } catch (...) {
     // The sender's own paint marks it out of date again; the others need asking.
     for (TPaintBox32* view : std::span(painted.data(), count)) {
-      view->NoteRepainted(false);
+      view->NoteRepainted(true, false);
       if (view != sender) view->Invalidate();
     }
     throw;
@@ -53,7 +56,7 @@ void TFrameViews::PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap,
   // Kept bars, the same before and after, are what the screen already shows around the picture.
   for (std::size_t k = 0; k < count; ++k) {
     const TClearedBars& bars = painted[k]->KeptBars();
-    painted[k]->NoteRepainted(bars.Bits != nullptr && bars.SameAs(barsBefore[k]));
+    painted[k]->NoteRepainted(drawn, bars.Bits != nullptr && bars.SameAs(barsBefore[k]));
   }
 }
 

@@ -1,14 +1,17 @@
 #include "app/window/paint_box32.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "frame/bitmap_lock.h"
 
@@ -71,8 +74,63 @@ void TPaintBox32::UpdatePicture() {
   update(logicalPicture.toAlignedRect() & rect());
 }
 
-void TPaintBox32::NoteRepainted(bool pictureOnly) {
+void TPaintBox32::NoteRepainted(bool drawn, bool pictureOnly) {
   if (!pictureOnly) shownBeyondPicture_ = true;
+  // Undrawn, the store kept what it held, which the buffer's picture must cover again.
+  pictureInStore_ = drawn ? std::exchange(aimedAtStore_, std::nullopt) : std::nullopt;
+  aimedAtStore_.reset();
+  // The store is the toolkit's, and may be made anew before the next paint.
+  storeArea_.SetSize(0, 0);
+}
+
+std::optional<TPaintBox32::TStorePlace> TPaintBox32::PlaceInStore() const {
+  if (WindowKeepsAlpha() || devicePixelRatioF() != 1.0) return std::nullopt;
+  QBackingStore* store = backingStore();
+  const QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return std::nullopt;
+  const auto* image = static_cast<const QImage*>(device);
+  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0)
+    return std::nullopt;
+  // Only where the control shows all of itself is its part of the store its own: a hidden one
+  // lies under what is shown, a covered one under what covers it.
+  if (!isVisible() || visibleRegion() != QRegion(rect())) return std::nullopt;
+  // A native window or one painted on screen has pixels of its own, elsewhere.
+  for (const QWidget* widget = this; widget != window(); widget = widget->parentWidget())
+    if (widget->internalWinId() != 0 || widget->testAttribute(Qt::WA_PaintOnScreen))
+      return std::nullopt;
+  const QPoint offset = mapTo(window(), QPoint());
+  if (!image->rect().contains(QRect(offset, size()))) return std::nullopt;
+  return TStorePlace{store, image->constBits(), image->size(), QRect(offset, size())};
+}
+
+bool TPaintBox32::OfPictureAlone(const QPaintEvent& event) const {
+  const TRect& picture = keptBars_.Picture;
+  const QRect pictureRect(picture.Left, picture.Top, picture.Right - picture.Left,
+                          picture.Bottom - picture.Top);
+  return keptBars_.Bits != nullptr && event.region().subtracted(QRegion(pictureRect)).isEmpty();
+}
+
+bool TPaintBox32::PaintsIntoStore(QPainter& painter) const {
+  QBackingStore* store = backingStore();
+  return store != nullptr && painter.paintEngine() != nullptr &&
+         painter.paintEngine()->paintDevice() == store->paintDevice() && PlaceInStore();
+}
+
+TBitmap32& TPaintBox32::PaintTarget(const TPaintBox32& sender) {
+  aimedAtStore_.reset();
+  if (sender.paintingIntoStore_ && window() == sender.window()) aimedAtStore_ = PlaceInStore();
+  if (!aimedAtStore_) return buffer_;
+  const auto* image = static_cast<const QImage*>(backingStore()->paintDevice());
+  // The store's own pixels, which the window's painter is painting into: reached without
+  // detaching the image from them.
+  auto* pixels = reinterpret_cast<TColor32*>(const_cast<uchar*>(image->constBits()));
+  const std::int32_t stride = static_cast<std::int32_t>(image->bytesPerLine() / 4);
+  const QPoint offset = aimedAtStore_->Area.topLeft();
+  storeArea_.Borrow(pixels + std::ptrdiff_t{offset.y()} * stride + offset.x(), width(), height(),
+                    stride);
+  // Bars kept elsewhere, or in a store that has since been made anew, are not here.
+  if (pictureInStore_ != aimedAtStore_) keptBars_.Forget();
+  return storeArea_;
 }
 
 std::int32_t TPaintBox32::DeviceWidth() const {
@@ -89,6 +147,7 @@ void TPaintBox32::ClearBuffer() {
     std::lock_guard guard(bufferLock);
     buffer_.Clear(0);
   }
+  pictureInStore_.reset();
   update();
 }
 
@@ -133,7 +192,26 @@ void TPaintBox32::PaintBuffer() {
 void TPaintBox32::paintEvent(QPaintEvent* event) {
   if (width() <= 0 || height() <= 0) return;
   FitToDeviceSize();
-  PaintBuffer();
+  QPainter painter(this);
+  paintingIntoStore_ = PaintsIntoStore(painter);
+  // A picture painted into the store is shown by leaving it there, for a paint of the picture
+  // alone (a new frame's) in the same store at the same place: what the control's last paint
+  // left there is what it shows. A paint of more (the control shown again, uncovered or
+  // resized, the bars changed) may find other pixels there, and one that goes elsewhere (a
+  // grab) finds none: the picture is painted anew, bars and all.
+  if (pictureInStore_ &&
+      !(paintingIntoStore_ && pictureInStore_ == PlaceInStore() && OfPictureAlone(*event))) {
+    pictureInStore_.reset();
+    keptBars_.Forget();
+    MarkStale();
+  }
+  try {
+    PaintBuffer();
+  } catch (...) {
+    paintingIntoStore_ = false;
+    throw;
+  }
+  paintingIntoStore_ = false;
   // The toolkit shows only what this paint's region covers. A paint of the picture alone that
   // found the bars changed (a frame of a new size) asks for all of the control at once: until
   // that paint, which follows at once, the screen keeps the previous bars.
@@ -141,6 +219,7 @@ void TPaintBox32::paintEvent(QPaintEvent* event) {
     shownBeyondPicture_ = false;
   else if (shownBeyondPicture_)
     update();
+  if (pictureInStore_) return;
 
   TBitmapLock bufferLock(buffer_);
   std::lock_guard guard(bufferLock);
@@ -153,7 +232,6 @@ void TPaintBox32::paintEvent(QPaintEvent* event) {
   QImage view(reinterpret_cast<const uchar*>(buffer_.Bits()), buffer_.Width(), buffer_.Height(),
               qsizetype{buffer_.Width()} * 4, QImage::Format_RGB32);
   view.setDevicePixelRatio(devicePixelRatioF());
-  QPainter painter(this);
   painter.drawImage(QPointF(0, 0), view, QRectF(0, 0, shownWidth, shownHeight));
   if (WindowKeepsAlpha()) {
     // The bytes above land in the window unchanged, alpha included, and a compositor that

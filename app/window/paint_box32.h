@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "frame/fitted_draw.h"
 #include "frame/repaint_target.h"
 #include "quadrelle/bitmap32.h"
 #include "quadrelle/event.h"
+
+class QBackingStore;
+class QPaintEvent;
+class QPainter;
 
 namespace quadrelle {
 
@@ -18,7 +25,9 @@ using TPaintBufferEvent = TEvent<TPaintBox32* /*Sender*/>;
 // A back-buffered paint control. The owner draws into Buffer() from OnPaintBuffer, which runs
 // only when the buffer is out of date; every paint then shows the buffer's top-left
 // DeviceWidth() x DeviceHeight() unscaled. The buffer is kept somewhat larger than the control,
-// so that a window growing a few pixels at a time does not reallocate it on every step.
+// so that a window growing a few pixels at a time does not reallocate it on every step. An
+// owner that paints into PaintTarget() instead may find its picture painted straight into
+// what the window shows, and the buffer left as it was.
 //
 // The buffer is measured in device pixels: on a scaled screen (a device pixel ratio of 1.5 or
 // 2) each pixel of the buffer is one pixel of the screen, so what the owner draws is shown as
@@ -33,7 +42,14 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   explicit TPaintBox32(QWidget* parent = nullptr);
 
   TBitmap32& Buffer() { return buffer_; }
-  // What the owner's last paint left clear in the buffer, for its next paint; forgotten when
+  // Window thread, for a paint of the buffers that the sender's paint runs: the bitmap this
+  // control's picture goes into. While the sender's paint goes into its window's backing
+  // store, and this control lies in that store pixel for pixel, all of it shown (an alien
+  // widget, uncovered, in a 32-bit store whose alpha counts for nothing, at a pixel ratio of
+  // 1), it is the control's part of the store, which spares copying the buffer there;
+  // otherwise the buffer. NoteRepainted ends the paint.
+  TBitmap32& PaintTarget(const TPaintBox32& sender);
+  // What the owner's last paint left clear in its target, for its next paint; forgotten when
   // the buffer changes size.
   TClearedBars& KeptBars() { return keptBars_; }
   // The control's size in device pixels, the size the owner fits its drawing to.
@@ -61,10 +77,11 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   // shown anew: the toolkit keeps what the screen shows elsewhere, so the bars are not copied
   // to it again with every frame.
   void UpdatePicture();
-  // Window thread: tells the control that its owner painted the buffer, and whether the paint
-  // changed nothing outside the picture of the kept bars' record. A paint that did (a new frame
-  // size, stage size or fit) has the whole control shown again.
-  void NoteRepainted(bool pictureOnly);
+  // Window thread: tells the control that its owner's paint of its PaintTarget is over, whether
+  // it drew the frame there, and whether it changed nothing outside the picture of the kept
+  // bars' record. A paint that did (a new frame size, stage size or fit) has the whole control
+  // shown again.
+  void NoteRepainted(bool drawn, bool pictureOnly);
 
   // The buffer's extent in one dimension for a control extent of `wanted`, given the current one.
   static std::int32_t FitBufferExtent(std::int32_t current, std::int32_t wanted);
@@ -76,6 +93,22 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Where the control lies in its window's backing store: which store, its pixels' address
+  // and size, and the control's area in it.
+  struct TStorePlace {
+    const QBackingStore* Store;
+    const void* Pixels;
+    QSize PixelsSize;
+    QRect Area;
+    bool operator==(const TStorePlace&) const = default;
+  };
+  // Where this control's pixels can be painted in place, when they can.
+  std::optional<TStorePlace> PlaceInStore() const;
+  // Whether the painter paints this control into its window's backing store.
+  bool PaintsIntoStore(QPainter& painter) const;
+  // Whether the paint covers no more than the picture of the kept bars' record. At a pixel
+  // ratio of 1, where the store is painted into, device and logical pixels are the same.
+  bool OfPictureAlone(const QPaintEvent& event) const;
   void PaintBuffer();
   // Fits the buffer to the control's size in device pixels and marks it out of date, when that
   // size changed since the last fit: on a resize, and when the window moved to a screen of
@@ -83,7 +116,15 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   void FitToDeviceSize();
 
   TBitmap32 buffer_;
+  // The control's part of the backing store, borrowed for one paint of the buffers.
+  TBitmap32 storeArea_;
   TClearedBars keptBars_;
+  // Window thread: where in the backing store the last picture went, when it went there and
+  // not into the buffer; where the paint in progress is aimed.
+  std::optional<TStorePlace> pictureInStore_;
+  std::optional<TStorePlace> aimedAtStore_;
+  // Window thread: while this control's paint goes into the backing store.
+  bool paintingIntoStore_ = false;
   QSize fittedSize_;
   // Window thread: the screen's copy of the control may differ from the buffer outside the
   // picture of the kept bars, so the next paint must show all of it.

@@ -25,6 +25,7 @@
 #include "frame/stage_fit.h"
 #include "support/colour_nearness.h"
 #include "support/shown_main_form.h"
+#include "support/shown_pixels.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 
@@ -63,49 +64,34 @@ fs::path Joined(const std::string& name, const std::vector<fs::path>& clips) {
 
 QString Caption(int width, int height) { return QStringLiteral("%1 x %2").arg(width).arg(height); }
 
-// Whether what the toolkit shows of the view (its part of the window's backing store, at scale
-// 1 as on the offscreen screen) is the top-left of its buffer: a repaint of the picture alone
-// must not leave the previous frame's bars or picture beside it on the screen.
-bool ScreenShowsBuffer(TPaintBox32* view) {
-  const auto* shown = dynamic_cast<const QImage*>(view->window()->backingStore()->paintDevice());
-  if (shown == nullptr) return false;
-  const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
-  const TBitmap32& buffer = view->Buffer();
-  for (int y = 0; y < view->DeviceHeight(); ++y)
-    for (int x = 0; x < view->DeviceWidth(); ++x)
-      if ((shown->pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != (buffer.GetPixel(x, y) & 0xFFFFFF))
-        return false;
-  return true;
-}
-
 // Whether the view shows a picture of the given size and colour fitted with black bars: the
-// middle and the edges of the fitted rectangle in the colour, the rows or columns just outside
-// it black. A picture of another shape misses an edge or covers a bar.
+// middle and the edges of the fitted rectangle in the colour, and every pixel outside it black.
+// A picture of another shape misses an edge or covers a bar, and a repaint of the picture alone
+// must not leave the previous frame's bars or picture beside it on the screen.
 bool ShowsFitted(TPaintBox32* view, int frameWidth, int frameHeight, TColor32 colour) {
   if (!view->BufferValid()) return false;
   const TRect fitted =
       FitFrameToStage(frameWidth, frameHeight, view->DeviceWidth(), view->DeviceHeight());
-  const TBitmap32& buffer = view->Buffer();
+  const auto shown = [view](int x, int y) { return testing::ShownPixel(*view, x, y); };
   const int middleX = (fitted.Left + fitted.Right) / 2;
   const int middleY = (fitted.Top + fitted.Bottom) / 2;
   for (const auto& [x, y] : {std::pair{middleX, middleY}, std::pair{fitted.Left, middleY},
                              std::pair{fitted.Right - 1, middleY}, std::pair{middleX, fitted.Top},
                              std::pair{middleX, fitted.Bottom - 1}})
-    if (!NearColour(buffer.GetPixel(x, y), colour, 48)) return false;
-  if (fitted.Left > 0 && (buffer.GetPixel(fitted.Left - 1, middleY) != 0 ||
-                          buffer.GetPixel(fitted.Right, middleY) != 0))
-    return false;
-  if (fitted.Top > 0 && (buffer.GetPixel(middleX, fitted.Top - 1) != 0 ||
-                         buffer.GetPixel(middleX, fitted.Bottom) != 0))
-    return false;
-  return ScreenShowsBuffer(view);
+    if (!NearColour(shown(x, y), colour, 48)) return false;
+  for (int y = 0; y < view->DeviceHeight(); ++y)
+    for (int x = 0; x < view->DeviceWidth(); ++x) {
+      const bool inPicture =
+          x >= fitted.Left && x < fitted.Right && y >= fitted.Top && y < fitted.Bottom;
+      if (!inPicture && (shown(x, y) & 0xFFFFFF) != 0) return false;
+    }
+  return true;
 }
 
 bool AllBlack(TPaintBox32* view) {
-  const TBitmap32& buffer = view->Buffer();
-  for (int y = 0; y < buffer.Height(); ++y)
-    for (int x = 0; x < buffer.Width(); ++x)
-      if (buffer.GetPixel(x, y) != 0) return false;
+  for (int y = 0; y < view->DeviceHeight(); ++y)
+    for (int x = 0; x < view->DeviceWidth(); ++x)
+      if ((testing::ShownPixel(*view, x, y) & 0xFFFFFF) != 0) return false;
   return view->grab().toImage().pixel(view->width() / 2, view->height() / 2) == 0xFF000000;
 }
 
@@ -192,6 +178,35 @@ TEST_F(ChangingMovieTest, EveryViewKeepsTheMoviesDisplayShape) {
   for (TPaintBox32* view : Views()) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return ShowsFitted(view, 190, 120, kRed); }))
         << view->objectName().toStdString();
+  }
+}
+
+// Where a view can, it paints straight into the window's backing store; what the window shows
+// of it is then what a paint of its buffer shows (a grab paints through the buffer), for every
+// stage size and frame size, bars included.
+TEST_F(ChangingMovieTest, EveryViewShowsWhatItsBuffersPaintWouldAtEachSize) {
+  const auto showsWhatItsBufferWould = [](TPaintBox32* view) {
+    std::vector<TColor32> shown;
+    for (int y = 0; y < view->DeviceHeight(); ++y)
+      for (int x = 0; x < view->DeviceWidth(); ++x)
+        shown.push_back(testing::ShownPixel(*view, x, y) | 0xFF000000);
+    const QImage grabbed = view->grab().toImage();
+    for (int y = 0; y < view->DeviceHeight(); ++y)
+      for (int x = 0; x < view->DeviceWidth(); ++x)
+        if ((grabbed.pixel(x, y) | 0xFF000000) != shown[y * view->DeviceWidth() + x]) return false;
+    return true;
+  };
+  for (const auto& [width, height] : {std::pair{320, 240}, std::pair{176, 144}}) {
+    window_.Open(Clip("smpte", width, height, 5));
+    ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
+    // The movie's last frame stays.
+    ProcessEventsFor(std::chrono::milliseconds(1000));
+    for (TPaintBox32* view : Views())
+      EXPECT_TRUE(showsWhatItsBufferWould(view)) << view->objectName().toStdString();
+    window_->resize(window_->width() + 50, window_->height() + 30);
+    ProcessEventsFor(std::chrono::milliseconds(300));
+    for (TPaintBox32* view : Views())
+      EXPECT_TRUE(showsWhatItsBufferWould(view)) << view->objectName().toStdString() << " resized";
   }
 }
 

@@ -40,6 +40,7 @@
 #include "support/pipeline_state.h"
 #include "support/sanitized_build.h"
 #include "support/scratch_directory.h"
+#include "support/shown_pixels.h"
 #include "support/switched_off_decoders.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
@@ -186,14 +187,12 @@ TEST_F(MainFormTest, EachStagePaintsTheFrameIntoItsFittedRectangleWithBlackBars)
                               {form_->Stage1, QRect(QPoint(193, 0), QPoint(562, 277))}};
   for (const StageCase& s : stages) {
     SCOPED_TRACE(s.stage->objectName().toStdString());
-    TBitmap32& buffer = s.stage->Buffer();
-    ASSERT_GE(buffer.Width(), s.stage->width());
-    ASSERT_GE(buffer.Height(), s.stage->height());
-    for (int y = 0; y < buffer.Height(); ++y)
-      for (int x = 0; x < buffer.Width(); ++x) {
-        const TColor32 pixel = buffer.GetPixel(x, y);
+    for (int y = 0; y < s.stage->DeviceHeight(); ++y)
+      for (int x = 0; x < s.stage->DeviceWidth(); ++x) {
+        // The screen's alpha counts for nothing.
+        const TColor32 pixel = testing::ShownPixel(*s.stage, x, y) | 0xFF000000;
         if (!s.fitted.contains(x, y)) {
-          ASSERT_EQ(pixel, 0u) << "bar at " << x << ", " << y;
+          ASSERT_EQ(pixel, 0xFF000000) << "bar at " << x << ", " << y;
           continue;
         }
         // Enlarging blends the two halves over about one source row's height around the edge;
@@ -234,14 +233,12 @@ TEST_F(MainFormTest, OpeningAMovieSizesTheFrameBitmapAndShowsItInEveryStage) {
                               {form_->Stage3, {88, 3}, {289, 3}, {84, 3}, {293, 3}}};
   for (const StageCase& s : stages) {
     SCOPED_TRACE(s.stage->objectName().toStdString());
-    const TBitmap32& buffer = s.stage->Buffer();
-    ASSERT_TRUE(ProcessEventsUntil([&] {
-      return s.stage->BufferValid() &&
-             NearColour(buffer.GetPixel(s.white.x(), s.white.y()), kWhite, 8);
-    }));
-    EXPECT_TRUE(NearColour(buffer.GetPixel(s.blue.x(), s.blue.y()), kBlue, 8));
-    EXPECT_EQ(buffer.GetPixel(s.bar1.x(), s.bar1.y()), 0u);
-    EXPECT_EQ(buffer.GetPixel(s.bar2.x(), s.bar2.y()), 0u);
+    const auto shown = [&](QPoint at) { return testing::ShownPixel(*s.stage, at.x(), at.y()); };
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return s.stage->BufferValid() && NearColour(shown(s.white), kWhite, 8); }));
+    EXPECT_TRUE(NearColour(shown(s.blue), kBlue, 8));
+    EXPECT_EQ(shown(s.bar1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown(s.bar2) & 0xFFFFFF, 0u);
   }
 
   // A second movie of another size replaces the first.
@@ -505,15 +502,15 @@ TEST_F(MainFormTest, WithoutX11TheVideoWindowShowsTheFramesLetterboxed) {
   ASSERT_TRUE(ShownErrors().empty()) << ShownErrors().front().Text.toStdString();
   // The 4:3 colour bars in the 378 x 156 window: white at the top left, blue at the top right,
   // black bars at the sides.
-  const TBitmap32& buffer = picture->Buffer();
+  const auto onScreen = [&](int x, int y) { return testing::ShownPixel(*picture, x, y); };
   ASSERT_TRUE(ProcessEventsUntil(
-      [&] { return picture->BufferValid() && NearColour(buffer.GetPixel(88, 3), 0xFFFFFF, 8); }));
-  EXPECT_TRUE(NearColour(buffer.GetPixel(289, 3), 0x0000FF, 8));
-  EXPECT_EQ(buffer.GetPixel(84, 3), 0u);
-  EXPECT_EQ(buffer.GetPixel(293, 3), 0u);
-  const QImage shown = picture->grab().toImage();
-  EXPECT_TRUE(NearColour(shown.pixel(88, 3), 0xFFFFFF, 8));
-  EXPECT_TRUE(NearColour(shown.pixel(84, 3), 0x000000, 0));
+      [&] { return picture->BufferValid() && NearColour(onScreen(88, 3), 0xFFFFFF, 8); }));
+  EXPECT_TRUE(NearColour(onScreen(289, 3), 0x0000FF, 8));
+  EXPECT_EQ(onScreen(84, 3) & 0xFFFFFF, 0u);
+  EXPECT_EQ(onScreen(293, 3) & 0xFFFFFF, 0u);
+  const QImage grabbed = picture->grab().toImage();
+  EXPECT_TRUE(NearColour(grabbed.pixel(88, 3), 0xFFFFFF, 8));
+  EXPECT_TRUE(NearColour(grabbed.pixel(84, 3), 0x000000, 0));
 
   ResizeClient(1001, 701);
   EXPECT_EQ(picture->geometry(), form_->VideoWindow->rect());

@@ -32,6 +32,7 @@
 #include "support/delivered_times.h"
 #include "support/private_home.h"
 #include "support/shown_main_form.h"
+#include "support/shown_pixels.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 #include "support/window_test_names.h"
@@ -108,11 +109,11 @@ std::optional<TSound> SoundOf(GstElement* pipeline) {
   return sound;
 }
 
-// The pixels a view shows: the top-left of its buffer, its own size.
+// The pixels a view shows, its own size.
 std::vector<TColor32> ShownPixels(TPaintBox32& view) {
   std::vector<TColor32> pixels;
   for (int y = 0; y < view.DeviceHeight(); ++y)
-    for (int x = 0; x < view.DeviceWidth(); ++x) pixels.push_back(view.Buffer().GetPixel(x, y));
+    for (int x = 0; x < view.DeviceWidth(); ++x) pixels.push_back(testing::ShownPixel(view, x, y));
   return pixels;
 }
 
@@ -527,9 +528,21 @@ TEST_P(PlayerAloneTest, OneViewFillsTheWindowDrawnByTheEnginesFitAndTheSameAgain
     // Painted at its new size: the frame in the fitted rectangle, black bars around it.
     ASSERT_TRUE(ProcessEventsUntil([&] { return view->BufferValid(); }));
     const TRect fitted = FitFrameToStage(64, 48, view->DeviceWidth(), view->DeviceHeight());
-    EXPECT_EQ(view->Buffer().GetPixel(fitted.Left - 1, view->DeviceHeight() / 2), 0u) << "bar";
-    EXPECT_NE(view->Buffer().GetPixel(fitted.Left, view->DeviceHeight() / 2), 0u) << "frame";
-    EXPECT_EQ(view->Buffer().GetPixel(fitted.Right, view->DeviceHeight() / 2), 0u) << "bar";
+    // The bars are transparent black, the movie's black opaque. They lie beside the picture,
+    // or above and below it.
+    const int middleX = (fitted.Left + fitted.Right) / 2;
+    const int middleY = (fitted.Top + fitted.Bottom) / 2;
+    const auto shown = [&](int x, int y) { return testing::ShownPixel(*view, x, y); };
+    EXPECT_NE(shown(fitted.Left, middleY), 0u) << "frame";
+    EXPECT_NE(shown(middleX, fitted.Top), 0u) << "frame";
+    if (fitted.Left > 0) {
+      EXPECT_EQ(shown(fitted.Left - 1, middleY), 0u) << "bar";
+      EXPECT_EQ(shown(fitted.Right, middleY), 0u) << "bar";
+    }
+    if (fitted.Top > 0) {
+      EXPECT_EQ(shown(middleX, fitted.Top - 1), 0u) << "bar";
+      EXPECT_EQ(shown(middleX, fitted.Bottom), 0u) << "bar";
+    }
     ask(byDoubleClick);
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return window_->Stage1->geometry() == QRect(0, 346, 757, 278); }));

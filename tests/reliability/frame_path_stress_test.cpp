@@ -25,6 +25,7 @@
 #include "support/critical_count.h"
 #include "support/random_cases.h"
 #include "support/shown_main_form.h"
+#include "support/shown_pixels.h"
 #include "support/test_application.h"
 #include "support/test_movies.h"
 
@@ -60,12 +61,11 @@ bool FittedAreaIsOneColour(TMainForm& form, TPaintBox32& stage) {
     fitted = FitFrameToStage(form.FrameBitmap->Width(), form.FrameBitmap->Height(), stage.width(),
                              stage.height());
   }
-  const TBitmap32& buffer = stage.Buffer();
   if (IsRectEmpty(fitted)) return true;
-  const TColor32 first = buffer.GetPixel(fitted.Left, fitted.Top);
+  const TColor32 first = testing::ShownPixel(stage, fitted.Left, fitted.Top);
   for (int y = fitted.Top; y < fitted.Bottom; ++y)
     for (int x = fitted.Left; x < fitted.Right; ++x)
-      if (!NearlyEqual(buffer.GetPixel(x, y), first)) return false;
+      if (!NearlyEqual(testing::ShownPixel(stage, x, y), first)) return false;
   return true;
 }
 
