@@ -32,9 +32,10 @@ class TFrameViews final : public TRepaintTarget {
   void Clear();
 
   // Window thread, from a view's paint (`sender`): paints every view the last frame left out of
-  // date, the sender among them, in one pass over the frame bitmap; their own paints then only
-  // show them. Every view fits the frame by its shape on screen (`pixelAspect`, the frames'),
-  // as the renderer does, so a movie of non-square pixels looks the same in all of them.
+  // date, the sender among them, in one pass over the frame bitmap, each into its PaintTarget
+  // (where it can, straight into what the window shows); their own paints then only show them.
+  // Every view fits the frame by its shape on screen (`pixelAspect`, the frames'), as the
+  // renderer does, so a movie of non-square pixels looks the same in all of them.
   void PaintStaleViews(TPaintBox32* sender, TBitmap32* frameBitmap, TPixelAspect pixelAspect);
 
   // The views showing frames now, in the order they paint: the stages, then the picture.
