@@ -67,9 +67,7 @@ void TPaintBox32::UpdatePicture() {
     return;
   }
   const qreal ratio = devicePixelRatioF();
-  const TRect& picture = keptBars_.Picture;
-  const QRectF devicePicture(picture.Left, picture.Top, picture.Right - picture.Left,
-                             picture.Bottom - picture.Top);
+  const QRectF devicePicture(KeptPicture());
   const QRectF logicalPicture(devicePicture.topLeft() / ratio, devicePicture.size() / ratio);
   update(logicalPicture.toAlignedRect() & rect());
 }
@@ -77,8 +75,8 @@ void TPaintBox32::UpdatePicture() {
 void TPaintBox32::NoteRepainted(bool drawn, bool pictureOnly) {
   if (!pictureOnly) shownBeyondPicture_ = true;
   // Undrawn, the store kept what it held, which the buffer's picture must cover again.
-  pictureInStore_ = drawn ? std::exchange(aimedAtStore_, std::nullopt) : std::nullopt;
-  aimedAtStore_.reset();
+  const std::optional<TStorePlace> aimed = std::exchange(aimedAtStore_, std::nullopt);
+  pictureInStore_ = drawn ? aimed : std::nullopt;
   // The store is the toolkit's, and may be made anew before the next paint.
   storeArea_.SetSize(0, 0);
 }
@@ -103,17 +101,21 @@ std::optional<TPaintBox32::TStorePlace> TPaintBox32::PlaceInStore() const {
   return TStorePlace{store, image->constBits(), image->size(), QRect(offset, size())};
 }
 
-bool TPaintBox32::OfPictureAlone(const QPaintEvent& event) const {
+QRect TPaintBox32::KeptPicture() const {
   const TRect& picture = keptBars_.Picture;
-  const QRect pictureRect(picture.Left, picture.Top, picture.Right - picture.Left,
-                          picture.Bottom - picture.Top);
-  return keptBars_.Bits != nullptr && event.region().subtracted(QRegion(pictureRect)).isEmpty();
+  return {picture.Left, picture.Top, picture.Right - picture.Left, picture.Bottom - picture.Top};
 }
 
-bool TPaintBox32::PaintsIntoStore(QPainter& painter) const {
+bool TPaintBox32::OfPictureAlone(const QPaintEvent& event) const {
+  return keptBars_.Bits != nullptr && event.region().subtracted(QRegion(KeptPicture())).isEmpty();
+}
+
+std::optional<TPaintBox32::TStorePlace> TPaintBox32::StorePlaceOfPaint(QPainter& painter) const {
   QBackingStore* store = backingStore();
-  return store != nullptr && painter.paintEngine() != nullptr &&
-         painter.paintEngine()->paintDevice() == store->paintDevice() && PlaceInStore();
+  if (store == nullptr || painter.paintEngine() == nullptr ||
+      painter.paintEngine()->paintDevice() != store->paintDevice())
+    return std::nullopt;
+  return PlaceInStore();
 }
 
 TBitmap32& TPaintBox32::PaintTarget(const TPaintBox32& sender) {
@@ -193,14 +195,14 @@ void TPaintBox32::paintEvent(QPaintEvent* event) {
   if (width() <= 0 || height() <= 0) return;
   FitToDeviceSize();
   QPainter painter(this);
-  paintingIntoStore_ = PaintsIntoStore(painter);
+  const std::optional<TStorePlace> place = StorePlaceOfPaint(painter);
+  paintingIntoStore_ = place.has_value();
   // A picture painted into the store is shown by leaving it there, for a paint of the picture
   // alone (a new frame's) in the same store at the same place: what the control's last paint
   // left there is what it shows. A paint of more (the control shown again, uncovered or
   // resized, the bars changed) may find other pixels there, and one that goes elsewhere (a
   // grab) finds none: the picture is painted anew, bars and all.
-  if (pictureInStore_ &&
-      !(paintingIntoStore_ && pictureInStore_ == PlaceInStore() && OfPictureAlone(*event))) {
+  if (pictureInStore_ && !(pictureInStore_ == place && OfPictureAlone(*event))) {
     pictureInStore_.reset();
     keptBars_.Forget();
     MarkStale();

@@ -104,8 +104,11 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   };
   // Where this control's pixels can be painted in place, when they can.
   std::optional<TStorePlace> PlaceInStore() const;
-  // Whether the painter paints this control into its window's backing store.
-  bool PaintsIntoStore(QPainter& painter) const;
+  // Where the painter paints this control into its window's backing store, when it does and
+  // the control's pixels can be painted there in place.
+  std::optional<TStorePlace> StorePlaceOfPaint(QPainter& painter) const;
+  // The kept bars' picture, in device pixels.
+  QRect KeptPicture() const;
   // Whether the paint covers no more than the picture of the kept bars' record. At a pixel
   // ratio of 1, where the store is painted into, device and logical pixels are the same.
   bool OfPictureAlone(const QPaintEvent& event) const;
