@@ -13,41 +13,72 @@ namespace quadrelle {
 namespace {
 
 // An opaque draw of a frame with pixels, by a resampler that writes its whole clipped area and
-// fails, if at all, before writing anything, into a whole gap-free buffer.
+// fails, if at all, before writing anything, into a whole unclipped buffer.
 bool DrawCoversFittedArea(const TBitmap32& frame, const TBitmap32& buffer) {
   const bool opaque =
       frame.DrawMode() == dmOpaque || (frame.DrawMode() == dmCustom && !frame.OnPixelCombine);
   const TCustomResampler* resampler = frame.Resampler();
   return opaque && !frame.Empty() && resampler != nullptr &&
          resampler->OverwritesClipOrFailsFirst() && !buffer.Empty() && !buffer.MeasuringMode() &&
-         !buffer.Clipping() && buffer.Stride() == buffer.Width();
+         !buffer.Clipping();
 }
 
-// Fills the buffer with 0 from pixel `from` up to, not including, pixel `to`, counted row by row.
-void ClearRun(TBitmap32& buffer, std::int64_t from, std::int64_t to) {
-  FastFill(buffer.Bits() + from, static_cast<std::int32_t>(to - from), 0);
-}
+// Fills runs of the buffer's pixels with 0, each from pixel `from` up to, not including, pixel
+// `to`, counted from the first pixel in memory, one fill for runs that meet: in a buffer with no
+// gap between its rows, the right bar of a row and the left bar of the next are one run.
+class TRunClearer {
+ public:
+  explicit TRunClearer(TBitmap32& buffer) : buffer_(buffer) {}
+  TRunClearer(const TRunClearer&) = delete;
+  TRunClearer& operator=(const TRunClearer&) = delete;
+  ~TRunClearer() { Flush(); }
 
-// Clears everything but the visible part of the fitted rectangle. Between two of its rows the
-// bars form one run in memory: the right bar of a row and the left bar of the next.
+  void Clear(std::int64_t from, std::int64_t to) {
+    if (from == to) return;
+    if (from != end_) {
+      Flush();
+      start_ = from;
+    }
+    end_ = to;
+  }
+
+ private:
+  void Flush() {
+    FastFill(buffer_.Bits() + start_, static_cast<std::int32_t>(end_ - start_), 0);
+    start_ = end_;
+  }
+
+  TBitmap32& buffer_;
+  std::int64_t start_ = 0;
+  std::int64_t end_ = 0;
+};
+
+// Clears everything but the visible part of the fitted rectangle; the pixels between borrowed
+// rows are someone else's.
 void ClearAround(TBitmap32& buffer, const TRect& visible) {
   const std::int64_t width = buffer.Width();
-  std::int64_t runStart = 0;
-  for (std::int32_t y = visible.Top; y < visible.Bottom; ++y) {
-    ClearRun(buffer, runStart, y * width + visible.Left);
-    runStart = y * width + visible.Right;
+  const std::int64_t stride = buffer.Stride();
+  TRunClearer clearer(buffer);
+  for (std::int32_t y = 0; y < buffer.Height(); ++y) {
+    const std::int64_t row = y * stride;
+    if (y < visible.Top || y >= visible.Bottom) {
+      clearer.Clear(row, row + width);
+    } else {
+      clearer.Clear(row, row + visible.Left);
+      clearer.Clear(row + visible.Right, row + width);
+    }
   }
-  ClearRun(buffer, runStart, width * buffer.Height());
 }
 
 void ClearInside(TBitmap32& buffer, const TRect& visible) {
-  const std::int64_t width = buffer.Width();
+  const std::int64_t stride = buffer.Stride();
+  TRunClearer clearer(buffer);
   for (std::int32_t y = visible.Top; y < visible.Bottom; ++y)
-    ClearRun(buffer, y * width + visible.Left, y * width + visible.Right);
+    clearer.Clear(y * stride + visible.Left, y * stride + visible.Right);
 }
 
 TClearedBars BarsAround(const TBitmap32& buffer, const TRect& picture) {
-  return {buffer.Bits(), buffer.Width(), buffer.Height(), picture};
+  return {buffer.Bits(), buffer.Width(), buffer.Height(), buffer.Stride(), picture};
 }
 
 // Clears what the draw will not overwrite, with Clear(0)'s notification for the whole buffer,
@@ -74,7 +105,7 @@ TRect ClearBeforeDraw(const TBitmap32& frame, const TDrawTarget& target, TCleare
 
 bool TClearedBars::SameAs(const TClearedBars& other) const {
   return Bits == other.Bits && Width == other.Width && Height == other.Height &&
-         EqualRect(Picture, other.Picture);
+         Stride == other.Stride && EqualRect(Picture, other.Picture);
 }
 
 void ClearAndDrawFitted(const TBitmap32& frame, std::span<const TDrawTarget> targets,

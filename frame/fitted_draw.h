@@ -12,15 +12,16 @@ namespace quadrelle {
 class TBitmap32;
 
 // What a paint left of a back buffer outside its picture: transparent black around the part of
-// the buffer (store and size as recorded) that the picture covers. The bars stay the same from
-// frame to frame, so a paint around the same part of the same buffer leaves them as they are;
-// only a new stage size, frame size or fit clears them again. This holds while nothing but the
+// the buffer (store, size and row stride as recorded) that the picture covers. The bars stay the
+// same from frame to frame, so a paint around the same part of the same buffer leaves them as they
+// are; only a new stage size, frame size or fit clears them again. This holds while nothing but the
 // paints writes into the buffer, since a draw writes only inside its picture: whoever else
 // writes there, or changes the buffer's size, forgets the record.
 struct TClearedBars {
   const TColor32* Bits = nullptr;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
+  std::int32_t Stride = 0;
   TRect Picture{};
 
   void Forget() { *this = {}; }

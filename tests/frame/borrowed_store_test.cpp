@@ -1,6 +1,7 @@
 // A stage painted from a frame in borrowed memory into a stage in borrowed memory, rows padded
 // apart in both, holds exactly the pixels of one painted between bitmaps of their own, on every
-// fast-path level and with every stretch filter, and the padding between rows stays untouched.
+// fast-path level and with every stretch filter, also when a second frame is painted around the
+// bars the first one left, and the padding between rows stays untouched.
 
 #include <gtest/gtest.h>
 
@@ -67,15 +68,28 @@ TEST_P(BorrowedStoreTest, PaintsAsOwnedBitmapsDoAndKeepsOffThePadding) {
     TPaddedRows frameRows(frameWidth, frameHeight, frameWidth + Between(random, 1, 40));
     TBitmap32 borrowedFrame;
     frameRows.Lend(borrowedFrame);
-    for (std::int32_t y = 0; y < frameHeight; ++y)
-      for (std::int32_t x = 0; x < frameWidth; ++x)
-        *borrowedFrame.GetPixelPtr(x, y) = ownFrame.GetPixel(x, y);
+    auto copyFrame = [&] {
+      for (std::int32_t y = 0; y < frameHeight; ++y)
+        for (std::int32_t x = 0; x < frameWidth; ++x)
+          *borrowedFrame.GetPixelPtr(x, y) = ownFrame.GetPixel(x, y);
+    };
+    copyFrame();
     borrowedFrame.SetStretchFilter(filter);
     TPaddedRows stageRows(stageWidth, stageHeight, stageWidth + Between(random, 1, 40));
     TBitmap32 borrowedStage;
     stageRows.Lend(borrowedStage);
     const TDrawTarget borrowedTarget{&borrowedStage, fitted};
-    ClearAndDrawFitted(borrowedFrame, {&borrowedTarget, 1});
+    TClearedBars bars;
+    TClearedBars* const keptBars = &bars;
+    ClearAndDrawFitted(borrowedFrame, {&borrowedTarget, 1}, {&keptBars, 1});
+
+    ASSERT_TRUE(testing::SamePixels(ownStage, borrowedStage));
+    ASSERT_TRUE(frameRows.PaddingIntact() && stageRows.PaddingIntact());
+
+    testing::FillPixels(ownFrame, random);
+    ClearAndDrawFitted(ownFrame, {&ownTarget, 1});
+    copyFrame();
+    ClearAndDrawFitted(borrowedFrame, {&borrowedTarget, 1}, {&keptBars, 1});
 
     ASSERT_TRUE(testing::SamePixels(ownStage, borrowedStage));
     ASSERT_TRUE(frameRows.PaddingIntact() && stageRows.PaddingIntact());
