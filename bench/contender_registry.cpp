@@ -2,8 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -11,10 +14,24 @@ namespace quadrelle::bench {
 
 namespace {
 
+// QUADRELLE_BENCH_IDLE_US, when set, sleeps that many microseconds, untimed, before each pass.
+// A player paints each frame on a core that has idled since the last one, and a machine may
+// empty an idle core's caches and lower its clock: there a pass costs far more than back to back.
+std::chrono::microseconds IdleBeforeEachPass() {
+  const char* idle = std::getenv("QUADRELLE_BENCH_IDLE_US");
+  return std::chrono::microseconds(idle ? std::strtol(idle, nullptr, 10) : 0);
+}
+
 void TimePasses(benchmark::State& state, const TPass& pass, std::int64_t bytesPerPass) {
+  static const std::chrono::microseconds idle = IdleBeforeEachPass();
   // One untimed pass first, so page faults of fresh buffers are not counted.
   pass();
   for (auto _ : state) {
+    if (idle.count() > 0) {
+      state.PauseTiming();
+      std::this_thread::sleep_for(idle);
+      state.ResumeTiming();
+    }
     pass();
     benchmark::ClobberMemory();
   }
