@@ -120,7 +120,9 @@ std::optional<TPaintBox32::TStorePlace> TPaintBox32::StorePlaceOfPaint(QPainter&
 
 TBitmap32& TPaintBox32::PaintTarget(const TPaintBox32& sender) {
   aimedAtStore_.reset();
-  if (sender.paintingIntoStore_ && window() == sender.window()) aimedAtStore_ = PlaceInStore();
+  // The sender found its own place when its paint began.
+  if (sender.placeOfPaint_ && window() == sender.window())
+    aimedAtStore_ = this == &sender ? placeOfPaint_ : PlaceInStore();
   if (!aimedAtStore_) return buffer_;
   const auto* image = static_cast<const QImage*>(backingStore()->paintDevice());
   // The store's own pixels, which the window's painter is painting into: reached without
@@ -195,14 +197,13 @@ void TPaintBox32::paintEvent(QPaintEvent* event) {
   if (width() <= 0 || height() <= 0) return;
   FitToDeviceSize();
   QPainter painter(this);
-  const std::optional<TStorePlace> place = StorePlaceOfPaint(painter);
-  paintingIntoStore_ = place.has_value();
+  placeOfPaint_ = StorePlaceOfPaint(painter);
   // A picture painted into the store is shown by leaving it there, for a paint of the picture
   // alone (a new frame's) in the same store at the same place: what the control's last paint
   // left there is what it shows. A paint of more (the control shown again, uncovered or
   // resized, the bars changed) may find other pixels there, and one that goes elsewhere (a
   // grab) finds none: the picture is painted anew, bars and all.
-  if (pictureInStore_ && !(pictureInStore_ == place && OfPictureAlone(*event))) {
+  if (pictureInStore_ && !(pictureInStore_ == placeOfPaint_ && OfPictureAlone(*event))) {
     pictureInStore_.reset();
     keptBars_.Forget();
     MarkStale();
@@ -210,10 +211,10 @@ void TPaintBox32::paintEvent(QPaintEvent* event) {
   try {
     PaintBuffer();
   } catch (...) {
-    paintingIntoStore_ = false;
+    placeOfPaint_.reset();
     throw;
   }
-  paintingIntoStore_ = false;
+  placeOfPaint_.reset();
   // The toolkit shows only what this paint's region covers. A paint of the picture alone that
   // found the bars changed (a frame of a new size) asks for all of the control at once: until
   // that paint, which follows at once, the screen keeps the previous bars.

@@ -126,8 +126,8 @@ class TPaintBox32 : public QWidget, public TRepaintTarget {
   // not into the buffer; where the paint in progress is aimed.
   std::optional<TStorePlace> pictureInStore_;
   std::optional<TStorePlace> aimedAtStore_;
-  // Window thread: while this control's paint goes into the backing store.
-  bool paintingIntoStore_ = false;
+  // Window thread: while this control's paint goes into the backing store, its place there.
+  std::optional<TStorePlace> placeOfPaint_;
   QSize fittedSize_;
   // Window thread: the screen's copy of the control may differ from the buffer outside the
   // picture of the kept bars, so the next paint must show all of it.
